@@ -25,7 +25,8 @@ Worker::Worker(JobQueue& queue, KeyboardJobs& jobs, DeviceConfig& device, Config
       database_(database),
       visualizer_(visualizer),
       listener_(listener),
-      clock_(clock) {}
+      clock_(clock),
+      music_stream_(jobs, listener) {}
 
 Worker::~Worker() {
     Stop();
@@ -233,12 +234,7 @@ void Worker::StreamMusicFrame() {
     if (visualizer_ == nullptr || !music_started_) {
         return;
     }
-    const MusicKeyColours colours = SamplePublishedKeyColours(*visualizer_);
-    listener_.OnMusicFrame(colours);
-    JobContext context;
-    context.keyboard_index = device_.KeyboardIndex();
-    jobs_.StreamColourFrame(context, BuildMusicPayload(colours.Keys()));
-    last_frame_lit_ = colours.lit;
+    music_stream_.StreamFrame(*visualizer_, device_.KeyboardIndex());
 }
 
 std::set<WorkerTask> Worker::PendingResends() const {

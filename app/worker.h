@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/job_queue.h"
+#include "app/music_stream.h"
 #include "device/clock.h"
 #include "music/music_frame.h"
 
@@ -98,6 +99,7 @@ private:
     Visualizer* visualizer_;
     WorkerListener& listener_;
     Clock& clock_;
+    MusicStream music_stream_;
 
     std::atomic<bool> running_{false};
     std::atomic<bool> draining_{false};
@@ -105,7 +107,6 @@ private:
     std::atomic<bool> window_visible_{true};
     std::atomic<bool> reload_done_{false};
     bool music_started_ = false;   // worker thread only
-    bool last_frame_lit_ = false;  // worker thread only
 
     mutable std::mutex pending_mutex_;  // guards pending_ (read by tests and the drain)
     std::set<WorkerTask> pending_;
