@@ -20,10 +20,6 @@ namespace keyloom {
 class Autorun;
 class IniFile;
 
-// Posted (wParam 0, lParam 0) to the main window after the language changed: every window
-// sets its texts again.
-inline constexpr unsigned kLanguageChangedMessage = 0x07E6;
-
 // What the dialog does outside itself. RunSettingsDialog hands in the real ones; tests hand in
 // their own.
 struct SettingsDialogServices {
@@ -65,7 +61,8 @@ public:
     long OnMessage(unsigned id, unsigned code, unsigned wParam, long lParam) override;
 
     // Creates the window over the main window, centres it, runs it modally and returns how it
-    // closed (2 from the close button).
+    // closed (2 from the close button). A language change posts 0x07E6 (wParam 0, lParam 0) to
+    // the main window, which then sets every text of its own again.
     unsigned Run();
 
     // Sets the dialog's own texts in CurrentLcid.
