@@ -7,7 +7,7 @@ namespace keyloom {
 namespace {
 
 // Chinese is also the language before start-up has read the setting.
-constexpr std::array<TextEntry, 145> kTexts{{
+constexpr std::array<TextEntry, 151> kTexts{{
     {2, L"请连接设备!"},
     {3, L"设备连接"},
     {5, L"关闭窗口"},
@@ -152,7 +152,13 @@ constexpr std::array<TextEntry, 145> kTexts{{
     {502, L"检查更新"},
     {503, L"开机自启动"},
     {505, L"语言"},
-    {510, L"已经升级到最新的版本, 无需升级!"},
+    {510, L"已安装版本：%s\n更新随软件包一起提供。"},
+    {511, L"无法保存语言设置，本次运行期间有效。"},
+    {512, L"无法开启开机自启动。"},
+    {513, L"无法关闭开机自启动。"},
+    {514, L"未知"},
+    {515, L"config.ini 中未启用任何语言"},
+    {516, L"请选择语言"},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

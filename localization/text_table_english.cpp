@@ -6,7 +6,7 @@ namespace keyloom {
 
 namespace {
 
-constexpr std::array<TextEntry, 145> kTexts{{
+constexpr std::array<TextEntry, 151> kTexts{{
     {2, L"Please connect the device!"},
     {3, L"Device"},
     {5, L"Close"},
@@ -151,7 +151,13 @@ constexpr std::array<TextEntry, 145> kTexts{{
     {502, L"Upgrade"},
     {503, L"Auto Run"},
     {505, L"Language"},
-    {510, L"The current software version is already up to date"},
+    {510, L"Installed version: %s\nUpdates come with the program's package."},
+    {511, L"The language could not be saved; it applies until the program closes."},
+    {512, L"Auto Run could not be switched on."},
+    {513, L"Auto Run could not be switched off."},
+    {514, L"unknown"},
+    {515, L"No language is enabled in config.ini"},
+    {516, L"Choose a language"},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

@@ -8,7 +8,7 @@ namespace {
 
 // French sets a no-break space before ":" and "?", so the mark never wraps onto a line of
 // its own.
-constexpr std::array<TextEntry, 145> kTexts{{
+constexpr std::array<TextEntry, 151> kTexts{{
     {2, L"Veuillez connecter le clavier!"},
     {3, L"Appareil"},
     {5, L"Fermer"},
@@ -154,7 +154,13 @@ constexpr std::array<TextEntry, 145> kTexts{{
     {502, L"Mettre à jour"},
     {503, L"Lancer au démarrage"},
     {505, L"Langue"},
-    {510, L"Vous utilisez déjà la dernière version du logiciel"},
+    {510, L"Version installée : %s\nLes mises à jour sont fournies avec le paquet du logiciel."},
+    {511, L"La langue n'a pas pu être enregistrée ; elle s'applique jusqu'à la fermeture du programme."},
+    {512, L"Le démarrage automatique n'a pas pu être activé."},
+    {513, L"Le démarrage automatique n'a pas pu être désactivé."},
+    {514, L"inconnue"},
+    {515, L"Aucune langue n'est activée dans config.ini"},
+    {516, L"Choisissez une langue"},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 
