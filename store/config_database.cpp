@@ -586,6 +586,33 @@ bool ConfigDatabase::DeleteKeyColours(int light_id) {
     return remove.Int(light_id).Run();
 }
 
+bool ConfigDatabase::ReplaceKeyColours(int light_id, const std::vector<KeyColour>& colours) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!IsOpen() || Execute("BEGIN") != kSqliteOk) {
+        return false;
+    }
+    bool stored = false;
+    {
+        BoundStatement remove(*this, "DELETE FROM t_key_light_data WHERE light_id = ?");
+        stored = remove.Int(light_id).Run();
+        BoundStatement insert(*this);
+        for (const KeyColour& c : colours) {
+            if (!stored) {
+                break;
+            }
+            insert.Reset(
+                "INSERT INTO t_key_light_data(profile, light_id, key_code, key_rgb) VALUES (?, "
+                "?, ?, ?);");
+            stored = insert.Int(c.profile).Int(light_id).Int(c.key_code).Int(c.key_rgb).Run();
+        }
+    }
+    if (stored && Execute("COMMIT") == kSqliteOk) {
+        return true;
+    }
+    Execute("ROLLBACK");
+    return false;
+}
+
 int ConfigDatabase::ListKeyColours(int light_id, std::vector<KeyColour>& colours) {
     colours.clear();
     std::lock_guard<std::mutex> guard(lock_);

@@ -60,6 +60,9 @@ public:
     // Per-key colours; light_id holds a mode number.
     int AddKeyColours(std::vector<KeyColour> colours);
     bool DeleteKeyColours(int light_id);
+    // The mode's rows replaced by `colours` in one transaction: all or nothing, so a failed
+    // insert leaves the old colours in place (false).
+    bool ReplaceKeyColours(int light_id, const std::vector<KeyColour>& colours);
     int ListKeyColours(int light_id, std::vector<KeyColour>& colours);
 
     // Macros and their steps.

@@ -4,7 +4,6 @@
 // Everything here runs on the UI thread.
 
 #include <functional>
-#include <string>
 
 #include "tessera/core/dialog.h"
 
@@ -20,17 +19,13 @@ namespace keyloom {
 class Autorun;
 class IniFile;
 
-// What the dialog does outside itself. RunSettingsDialog hands in the real ones; tests hand in
-// their own.
+// What the dialog changes outside itself. RunSettingsDialog hands in the real ones; tests hand in
+// their own. Messages go through ShowMessageBox (ui/dialogs/message_box.h).
 struct SettingsDialogServices {
     // Where the autostart entry lives and which program it must start.
     const Autorun* autorun = nullptr;
     // Stores the interface language; false when it could not be stored.
     std::function<bool(int lcid)> store_language;
-    // The program's message box over `owner` (caption, text, an OK button).
-    std::function<void(Tessera::MDialog& owner, const std::wstring& text,
-                       const std::wstring& caption)>
-        show_message;
 };
 
 class DeviceSysSetDlg : public Tessera::MDialog {
@@ -72,7 +67,6 @@ private:
     void OnLanguageChosen(int index);
     void OnAutorunClicked();
     void OnUpdateClicked();
-    void ShowMessage(const std::wstring& text);
     void ShowAutorunState();
 
     Tessera::MDialog& main_window_;
