@@ -141,7 +141,14 @@ std::string WithValue(const std::string& content, std::string_view section, std:
         if (!result.empty() && !result.ends_with('\n')) {
             result += newline;
         }
-        result += "[" + std::string(section) + "]" + newline + entry + newline;
+        // Appended piece by piece: GCC 12 at -O3 takes `"[" + std::string(...)` for an
+        // overlapping copy and stops the build with -Werror=restrict.
+        result += '[';
+        result += section;
+        result += ']';
+        result += newline;
+        result += entry;
+        result += newline;
     }
     return result;
 }
