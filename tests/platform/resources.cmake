@@ -1,0 +1,3 @@
+keyloom_add_test(platform_resources_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/resource_folder_test.cpp
+    DEPS keyloom_platform_resources)
