@@ -1,5 +1,6 @@
-// The keyloom program. Until the main window exists it runs the start-up that needs no
-// window, opens the database, reads the device identity and says what it did.
+// The keyloom program: the main window on the keyboard (the virtual one when none is attached,
+// or with --demo). With --windowless it runs the start-up that needs no window instead, reads
+// the keyboard once and says what it did (for scripts).
 
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/instance_activation.h"
+#include "app/main_window_startup.h"
 #include "app/windowless_startup.h"
 #include "device/device_config.h"
 #include "device/device_manager.h"
@@ -35,10 +38,9 @@ std::string Utf8(const std::wstring& text) {
     return WideToUtf8(text);
 }
 
-// Brings the running instance's main window forward; true when one was activated. The main
-// window will carry the marker this looks for; until it exists there is nothing to activate.
+// Brings the running instance's main window forward; true when one answered.
 bool ActivateRunningInstance() {
-    return false;
+    return RequestActivation(ActivationSocketPath(GetDataFolder()));
 }
 
 // True when a keyboard with the configured ids is attached and its configuration interface
@@ -115,9 +117,9 @@ void ConnectKeyboard(const IniFile& config, ConfigDatabase& database, bool demo_
     devices.CloseAll();
 }
 
-int Run(bool demo_requested) {
+int RunWindowless(bool demo_requested) {
     // Held until the process ends, however it ends.
-    static const InstanceLock instance_lock(kInstanceName);
+    static const InstanceLock instance_lock{std::wstring(kInstanceName)};
     if (instance_lock.AlreadyExists()) {
         Say(ActivateRunningInstance() ? "keyloom is already running; its window was brought "
                                         "to the front."
@@ -152,7 +154,7 @@ int Run(bool demo_requested) {
         Say("configuration: " + Utf8(config_path) + " is missing; no keyboard is configured.");
     }
 
-    Say("the main window is not built yet.");
+    Say("windowless start-up done.");
     return 0;
 }
 
@@ -161,8 +163,20 @@ int Run(bool demo_requested) {
 
 int main(int argc, char** argv) {
     bool demo = false;
+    bool windowless = false;
     for (int i = 1; i < argc; ++i) {
-        demo = demo || std::strcmp(argv[i], "--demo") == 0;
+        if (std::strcmp(argv[i], "--demo") == 0) {
+            demo = true;
+        } else if (std::strcmp(argv[i], "--windowless") == 0) {
+            windowless = true;
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            std::puts(
+                "usage: keyloom [--demo] [--windowless]\n"
+                "  --demo        use the virtual keyboard even when a keyboard is attached\n"
+                "                (Ctrl+Shift+U in the window unplugs and replugs it)\n"
+                "  --windowless  no window: read the keyboard once and say what was done");
+            return 0;
+        }
     }
-    return keyloom::Run(demo);
+    return windowless ? keyloom::RunWindowless(demo) : keyloom::RunMainWindow(demo);
 }

@@ -106,7 +106,7 @@ private:
     std::atomic<bool> music_page_shown_{false};
     std::atomic<bool> window_visible_{true};
     std::atomic<bool> reload_done_{false};
-    bool music_started_ = false;   // worker thread only
+    bool music_started_ = false;  // worker thread only
 
     mutable std::mutex pending_mutex_;  // guards pending_ (read by tests and the drain)
     std::set<WorkerTask> pending_;

@@ -1,0 +1,127 @@
+#include "app/app_control_target.h"
+
+#include <cstdio>
+
+#include "app/device_main_dlg.h"
+#include "platform/file_dialogs.h"
+#include "sim/virtual_keyboard.h"
+#include "store/config_database.h"
+#include "ui/page_layout.h"
+
+namespace keyloom {
+namespace {
+
+template <std::size_t N>
+std::vector<std::uint8_t> Bytes(const std::array<std::uint8_t, N>& table) {
+    return {table.begin(), table.end()};
+}
+
+// Shown on screen: itself and every container up to the window visible.
+bool ShownOnScreen(const Tessera::MControl& control) {
+    for (const Tessera::MControl* at = &control; at != nullptr;
+         at = dynamic_cast<const Tessera::MControl*>(at->GetParantObject())) {
+        if (at->IsVisible() == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string AppControlTarget::State() {
+    const SessionState& session = window_.Session();
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "page=%u subpage=%u connected=%d reload_done=%d visible=%d profile=%d layer=%d "
+                  "light_mode=%d selected_key=%d jobs_posted=%d jobs_done=%d pending_resends=%zu "
+                  "activations=%d",
+                  window_.CurrentPage(), window_.CurrentSubPage(), window_.IsConnected() ? 1 : 0,
+                  window_.GetWorker().ReloadDone() ? 1 : 0, window_.IsWindowVisible() != 0 ? 1 : 0,
+                  session.current_profile, session.current_layer, session.current_light_mode,
+                  session.selected_key, window_.JobsPosted(), window_.JobsDone(),
+                  window_.GetWorker().PendingResends().size(), window_.ActivationCount());
+    return text;
+}
+
+std::optional<Tessera::CRect> AppControlTarget::ControlRect(unsigned page_id, unsigned control_id) {
+    Tessera::MControl* control = nullptr;
+    if (page_id == 0) {
+        control = window_.GetControl(control_id);
+    } else if (PageLayout* layout = window_.LayoutOf(page_id)) {
+        control = layout->GetControl(control_id);
+    }
+    if (control == nullptr || !ShownOnScreen(*control)) {
+        return std::nullopt;
+    }
+    Tessera::CRect rect = control->GetRect();
+    window_.ClientToScreen(rect);
+    return rect;
+}
+
+Tessera::CRect AppControlTarget::WindowRect() {
+    Tessera::CRect rect;
+    window_.GetWindowRect(rect);
+    return rect;
+}
+
+bool AppControlTarget::Unplug() {
+    if (keyboard_ == nullptr) {
+        return false;
+    }
+    keyboard_->Unplug();
+    return true;
+}
+
+bool AppControlTarget::Replug() {
+    if (keyboard_ == nullptr) {
+        return false;
+    }
+    keyboard_->Replug();
+    return true;
+}
+
+std::vector<std::uint8_t> AppControlTarget::KeyboardTable(const std::string& name) {
+    if (keyboard_ == nullptr) {
+        return {};
+    }
+    const sim::FirmwareTables tables = keyboard_->Tables();
+    if (name == "keymap") {
+        return Bytes(tables.key_map);
+    }
+    if (name == "macros") {
+        return Bytes(tables.macro_area);
+    }
+    if (name == "colours") {
+        return Bytes(tables.colour_map);
+    }
+    if (name == "settings") {
+        return Bytes(tables.settings);
+    }
+    if (name == "shown") {
+        return Bytes(tables.shown_colours);
+    }
+    return {};
+}
+
+std::string AppControlTarget::DatabasePath() {
+    return database_.DatabasePath();
+}
+
+void AppControlTarget::QueueFileAnswer(const std::wstring& path) {
+    files_.QueueAnswer(path);
+}
+
+void AppControlTarget::QueueMessageAnswer(int result) {
+    window_.QueueMessageAnswer(result);
+}
+
+std::vector<std::wstring> AppControlTarget::MessagesShown() {
+    return window_.MessagesShown();
+}
+
+bool AppControlTarget::Idle() {
+    return window_.JobsDone() == window_.JobsPosted();
+}
+
+}  // namespace keyloom

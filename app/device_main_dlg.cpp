@@ -1,0 +1,437 @@
+#include "app/device_main_dlg.h"
+
+#include <unistd.h>
+
+#include "device/device_manager.h"
+#include "keys/key_actions.h"
+#include "localization/load_text.h"
+#include "platform/ini_file.h"
+#include "store/config_database.h"
+#include "tessera/controls/tab_ctrl.h"
+#include "tessera/platform/platform.h"
+#include "ui/dialogs/device_sys_set_dlg.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/keyboard_pictures.h"
+#include "ui/page_layout.h"
+#include "ui/pages/device_page.h"
+#include "ui/pages/home_page.h"
+#include "ui/pages/key_page.h"
+#include "ui/pages/lighting_page.h"
+#include "ui/pages/macro_page.h"
+#include "ui/pages/music_page.h"
+#include "ui/pages/setting_page.h"
+
+namespace keyloom {
+namespace {
+
+constexpr wchar_t kWindowMarker[] = L"Varnel V21 Driver";
+constexpr wchar_t kMainWindowCaption[] = L"Ostrel Driver";
+constexpr int kWindowWidth = 1200;
+constexpr int kWindowHeight = 800;
+// How long the close button waits for the writes the user asked for to reach the keyboard.
+constexpr std::chrono::milliseconds kCloseDrainBudget{3000};
+
+bool IsKeyMessage(unsigned msg) {
+    return msg == Tessera::WM_KEYDOWN || msg == Tessera::WM_KEYUP ||
+           msg == Tessera::WM_SYSKEYDOWN || msg == Tessera::WM_SYSKEYUP || msg == Tessera::WM_CHAR;
+}
+
+}  // namespace
+
+// The worker's results, posted to the UI thread in the order the worker produced them.
+class DeviceMainDlg::WorkerBridge final : public WorkerListener {
+public:
+    explicit WorkerBridge(DeviceMainDlg& window) : window_(window), alive_(window.alive_) {}
+
+    void OnReloadProfiles() override {
+        Post([](DeviceMainDlg& w) { w.OnReloadProfiles(); });
+    }
+    void OnReloadRead(const ReadOutResult& result) override {
+        Post([result](DeviceMainDlg& w) { w.OnReloadRead(result); });
+    }
+    void OnMusicStarted() override {
+        Post([](DeviceMainDlg& w) { w.OnMusicStarted(); });
+    }
+    void OnMusicFrame(const MusicKeyColours& colours) override {
+        Post([colours](DeviceMainDlg& w) { w.OnMusicFrame(colours); });
+    }
+    void OnJobDone(const Job& job, bool ran, const JobResult&) override {
+        Post([job, ran](DeviceMainDlg& w) { w.OnJobDone(job, ran); });
+    }
+
+private:
+    template <class Task>
+    void Post(Task task) {
+        Tessera::CurrentPlatform().PostToUi(
+            [window = &window_, alive = alive_, task = std::move(task)] {
+                if (*alive) {
+                    task(*window);
+                }
+            });
+    }
+
+    DeviceMainDlg& window_;
+    std::shared_ptr<bool> alive_;
+};
+
+// ---- construction and window initialisation ----
+
+DeviceMainDlg::DeviceMainDlg(Services services)
+    : services_(std::move(services)),
+      jobs_(services_.devices, services_.database),
+      link_(services_.devices, services_.library, std::move(services_.hotplug),
+            KeyboardLink::Events{[this] { PostJob(WorkerTask::kDeviceArrived); },
+                                 [this] { OnKeyboardLost(); },
+                                 [this](int action_id) { OnKeyAction(action_id); }}),
+      bridge_(std::make_unique<WorkerBridge>(*this)),
+      worker_(queue_, jobs_, link_.Device(), services_.database, services_.visualizer, *bridge_),
+      key_page_(std::make_unique<KeyPage>(*this)),
+      lighting_page_(std::make_unique<LightingPage>(*this)),
+      home_page_(std::make_unique<HomePage>(*this)),
+      device_page_(std::make_unique<DevicePage>(*this, *key_page_, *lighting_page_)),
+      macro_page_(std::make_unique<MacroPage>(*this)),
+      music_page_(std::make_unique<MusicPage>(*this)),
+      setting_page_(std::make_unique<SettingPage>(*this)) {
+    if (!services_.end_process) {
+        services_.end_process = [](int exit_code) { _exit(exit_code); };
+    }
+}
+
+DeviceMainDlg::~DeviceMainDlg() {
+    *alive_ = false;
+    CloseController();
+    // The controls go before the pages that point at them.
+    if (GetSafeHwnd() != nullptr) {
+        DestroyWindow();
+    }
+    paintManager_.DestroyData();
+}
+
+bool DeviceMainDlg::CreateMainWindow() {
+    const unsigned style = Tessera::WS_POPUP | Tessera::WS_VISIBLE | Tessera::WS_CLIPCHILDREN |
+                           Tessera::WS_CLIPSIBLINGS;
+    if (Create(nullptr, kMainWindowCaption, style, 0,
+               Tessera::CRect(0, 0, kWindowWidth, kWindowHeight)) == nullptr) {
+        return false;
+    }
+    CenterWindow();
+    UpdateVisibility();
+    return true;
+}
+
+int DeviceMainDlg::OnInitDialog() {
+    MDialog::OnInitDialog();  // builds the frame and the pages (InitUI)
+    if (GetSafeHwnd() != nullptr) {
+        GetSafeHwnd()->SetProperty(kWindowMarker, 1);
+    }
+    SetIcon(L"Keyloom.ico");
+    link_.Start(services_.config);
+    FillKeyboardPictures({key_page_->Picture(), lighting_page_->Picture(), music_page_->Picture(),
+                          setting_page_->Picture()});
+    ApplyMainWindowTexts();
+    PostJob(WorkerTask::kStartMusic);
+    PostJob(WorkerTask::kInitialRead);
+    reading_ = link_.IsConnected();
+    StartWorker();
+    UpdateStatus();
+    if (!services_.startup_message.empty()) {
+        // After the window is on screen, not in the middle of its creation.
+        Defer([this] { ShowMessage(services_.startup_message, LoadText(3), kMessageOk); });
+    }
+    return 1;
+}
+
+void DeviceMainDlg::InitUI(Tessera::CRect client) {
+    frame_.Build(*this, services_.config,
+                 {home_page_.get(), device_page_.get(), macro_page_.get(), music_page_.get(),
+                  setting_page_.get()});
+    UISize(client);
+}
+
+void DeviceMainDlg::UISize(Tessera::CRect client) {
+    frame_.Layout(client);
+}
+
+void DeviceMainDlg::StartWorker() {
+    worker_.Start();
+}
+
+// ---- PageHost ----
+
+void DeviceMainDlg::PostJob(WorkerTask task) {
+    Job job;
+    job.task = task;
+    job.context.current_profile = session_.current_profile;
+    job.context.current_light_mode = session_.current_light_mode;
+    queue_.Push(job);
+    ++jobs_posted_;
+}
+
+void DeviceMainDlg::Defer(std::function<void()> task) {
+    Tessera::CurrentPlatform().PostToUi([alive = alive_, task = std::move(task)] {
+        if (*alive) {
+            task();
+        }
+    });
+}
+
+int DeviceMainDlg::ShowMessage(const std::wstring& message, const std::wstring& caption,
+                               int style) {
+    messages_shown_.push_back(message);
+    if (!message_answers_.empty()) {
+        const int answer = message_answers_.front();
+        message_answers_.pop_front();
+        return answer;
+    }
+    return ShowMessageBox(this, message, caption, style);
+}
+
+void DeviceMainDlg::ResetMacroPage() {
+    macro_page_->Reset();
+}
+
+void DeviceMainDlg::RefreshKeyPictures() {
+    key_page_->Fill();
+}
+
+// ---- routing ----
+
+long DeviceMainDlg::OnMessage(unsigned id, unsigned code, unsigned, long) {
+    // Page controls reach their page through its layout; what arrives here is the frame's.
+    if (code != Tessera::NOTIFY_CLICK) {
+        return 0;
+    }
+    switch (id) {
+        case kCloseButtonId:
+            CloseAtOnce();
+            return 1;
+        case kMinimizeButtonId:
+            OnMinimize();
+            return 1;
+        case kSettingsButtonId:
+            RunSettingsDialog(*this, services_.config,
+                              link_.IsConnected() ? services_.devices.FirmwareRelease() : -1);
+            return 1;
+        case kPageTabsId:
+            SelectPage();
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+bool DeviceMainDlg::PreTranslateMessage(unsigned msg, Tessera::WPARAM wParam,
+                                        Tessera::LPARAM lParam) {
+    if (IsKeyMessage(msg)) {
+        // Demo mode's hot-plug key: Ctrl+Shift+U unplugs or replugs the virtual keyboard.
+        auto& platform = Tessera::CurrentPlatform();
+        if (msg == Tessera::WM_KEYDOWN && wParam == 'U' && services_.toggle_virtual_plug &&
+            platform.IsKeyDown(Tessera::VK_CONTROL) && platform.IsKeyDown(Tessera::VK_SHIFT)) {
+            services_.toggle_virtual_plug();
+            return true;
+        }
+        // Capture fields and the recorder hear keys before the focused control does.
+        if (Page* page = PageById(current_page_)) {
+            Tessera::LRESULT ignored = 0;
+            if (page->OnWindowMessage(msg, wParam, lParam, ignored)) {
+                return true;
+            }
+        }
+    }
+    return MDialog::PreTranslateMessage(msg, wParam, lParam);
+}
+
+Tessera::LRESULT DeviceMainDlg::OnWindowMessage(unsigned msg, Tessera::WPARAM wParam,
+                                                Tessera::LPARAM lParam) {
+    switch (msg) {
+        case kActionMessage:
+            OnKeyAction(static_cast<int>(lParam));
+            return 1;
+        case kQuitRequestMessage:
+            if (lParam == kQuitRequestCode) {
+                CloseAtOnce();
+            }
+            return 0;
+        case kMacroMenuMessage:
+        case kRecorderKeyMessage: {
+            Tessera::LRESULT result = 0;
+            macro_page_->OnWindowMessage(msg, wParam, lParam, result);
+            return result;
+        }
+        case kLanguageChangedMessage:
+            ApplyMainWindowTexts();
+            break;
+        case Tessera::WM_SIZE:
+        case Tessera::WM_SHOWWINDOW:
+        case Tessera::WM_ACTIVATE: {
+            const Tessera::LRESULT result = MDialog::OnWindowMessage(msg, wParam, lParam);
+            UpdateVisibility();
+            return result;
+        }
+        default:
+            break;
+    }
+    return MDialog::OnWindowMessage(msg, wParam, lParam);
+}
+
+// ---- page switching ----
+
+Page* DeviceMainDlg::PageById(unsigned page_id) const {
+    return frame_.PageOf(page_id);
+}
+
+PageLayout* DeviceMainDlg::LayoutOf(unsigned page_id) const {
+    if (page_id == DevicePage::kKeySubPage || page_id == DevicePage::kLightingSubPage) {
+        return device_page_->SubPageLayout(page_id);
+    }
+    return frame_.LayoutOf(page_id);
+}
+
+unsigned DeviceMainDlg::CurrentSubPage() const {
+    return device_page_->CurrentSubPage();
+}
+
+void DeviceMainDlg::ShowPage(unsigned page_id, bool visible) {
+    if (PageLayout* layout = frame_.LayoutOf(page_id)) {
+        layout->SetVisible(visible ? 1 : 0);
+    }
+}
+
+int DeviceMainDlg::SelectPage() {
+    Tessera::CTabCtrlEx* tabs = frame_.Tabs();
+    if (tabs == nullptr) {
+        return 0;
+    }
+    if (!link_.IsConnected()) {
+        tabs->SetSelectItem(0);
+        ShowMessage(LoadText(2), LoadText(3), kMessageOk);
+        return 0;
+    }
+    const int selected = tabs->GetSelectItem();
+    if (selected < 0) {
+        return 0;
+    }
+    const auto page_id = static_cast<unsigned>(tabs->GetItemID(selected));
+    if (page_id == current_page_) {
+        return 0;
+    }
+    if (Page* leaving = PageById(current_page_)) {
+        ShowPage(current_page_, false);
+        leaving->OnLeave();
+    }
+    worker_.SetMusicPageShown(false);
+    ShowPage(page_id, true);
+    if (Page* entering = PageById(page_id)) {
+        entering->OnEnter();
+    }
+    current_page_ = page_id;
+    worker_.SetMusicPageShown(page_id == kMusicPageId);
+    return 1;
+}
+
+void DeviceMainDlg::OnKeyboardLost() {
+    // The same steps as leaving the page by its tab: a recording ends, the music stops.
+    if (Page* shown = PageById(current_page_)) {
+        ShowPage(current_page_, false);
+        shown->OnLeave();
+    }
+    worker_.SetMusicPageShown(false);
+    current_page_ = kNoPage;
+    reading_ = false;
+    UpdateStatus();
+}
+
+void DeviceMainDlg::OnKeyAction(int action_id) {
+    CarryOutKeyAction(services_.database, services_.computer, action_id);
+}
+
+// ---- the worker's results ----
+
+void DeviceMainDlg::OnReloadProfiles() {
+    reading_ = link_.IsConnected();
+    UpdateStatus();
+    key_page_->FillProfiles();
+}
+
+void DeviceMainDlg::OnReloadRead(const ReadOutResult&) {
+    reading_ = false;
+    key_page_->Fill();
+    macro_page_->Fill();
+    lighting_page_->Fill();
+    setting_page_->Fill();
+    UpdateStatus();
+}
+
+void DeviceMainDlg::OnMusicStarted() {
+    music_ready_ = services_.visualizer != nullptr;
+    music_page_->Fill();
+}
+
+void DeviceMainDlg::OnMusicFrame(const MusicKeyColours& colours) {
+    if (current_page_ == kMusicPageId) {
+        music_page_->ShowFrame(colours);
+    }
+}
+
+void DeviceMainDlg::OnJobDone(const Job& job, bool) {
+    ++jobs_done_;
+    if (job.task == WorkerTask::kDeviceArrived || job.task == WorkerTask::kInitialRead) {
+        reading_ = false;
+        UpdateStatus();
+    }
+}
+
+void DeviceMainDlg::UpdateStatus() {
+    std::wstring status;
+    if (reading_) {
+        status = L"Reading the keyboard\u2026";
+    } else if (!link_.IsConnected()) {
+        status = LoadText(2);
+        if (!services_.startup_notice.empty()) {
+            status += L" " + services_.startup_notice;
+        }
+    } else {
+        status = services_.startup_notice;
+    }
+    frame_.SetStatus(status);
+}
+
+void DeviceMainDlg::ApplyMainWindowTexts() {
+    frame_.ApplyTexts();
+    UISize(GetClientRectCached());
+    UpdateStatus();
+}
+
+void DeviceMainDlg::UpdateVisibility() {
+    // Minimised counts as visible: the music keeps playing on the keyboard.
+    worker_.SetWindowVisible(!closing_ && IsWindowVisible() != 0);
+}
+
+// ---- closing ----
+
+void DeviceMainDlg::Activate() {
+    ++activations_;
+    ShowWindow(Tessera::SW_SHOWNORMAL);
+    BringToTop();
+}
+
+void DeviceMainDlg::CloseAtOnce() {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    ShowWindow(Tessera::SW_HIDE);
+    worker_.SetWindowVisible(false);
+    // What the user saved a moment ago must reach the keyboard, or the next read-out would
+    // take it back out of the database.
+    worker_.DrainWritesAndStop(kCloseDrainBudget);
+    services_.end_process(0);
+}
+
+void DeviceMainDlg::CloseController() {
+    worker_.Stop();
+    link_.Stop();
+    services_.devices.CloseAll();
+}
+
+}  // namespace keyloom

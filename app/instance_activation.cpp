@@ -1,0 +1,78 @@
+#include "app/instance_activation.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/line_socket_server.h"
+#include "tessera/platform/platform.h"
+#include "text/utf_convert.h"
+
+namespace keyloom {
+namespace {
+
+constexpr char kActivateRequest[] = "activate";
+constexpr auto kActivationTimeout = std::chrono::milliseconds(3000);
+
+}  // namespace
+
+std::string ActivationSocketPath(const std::wstring& data_folder) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = runtime != nullptr && runtime[0] != '\0' ? runtime : "/tmp";
+    // FNV-1a: stable across runs and builds, unlike std::hash.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char byte : WideToUtf8(data_folder)) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ULL;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "/keyloom-%016llx.activate",
+                  static_cast<unsigned long long>(hash));
+    return folder + name;
+}
+
+ActivationServer::ActivationServer(std::string socket_path, std::function<void()> activate)
+    : socket_path_(std::move(socket_path)),
+      activate_(std::make_shared<std::function<void()>>(std::move(activate))) {}
+
+ActivationServer::~ActivationServer() {
+    Stop();
+}
+
+bool ActivationServer::Start(std::string& error) {
+    std::weak_ptr<std::function<void()>> weak = activate_;
+    server_ = StartLineSocketServer(
+        socket_path_,
+        [weak](const std::string& request) -> std::string {
+            if (request != kActivateRequest) {
+                return "error unknown request";
+            }
+            // The window is the UI thread's: the socket's thread only hands the request on.
+            Tessera::CurrentPlatform().PostToUi([weak] {
+                if (auto activate = weak.lock()) {
+                    (*activate)();
+                }
+            });
+            return "ok";
+        },
+        error);
+    return server_ != nullptr;
+}
+
+void ActivationServer::Stop() {
+    if (server_) {
+        server_->Stop();
+        server_.reset();
+    }
+}
+
+bool RequestActivation(const std::string& socket_path) {
+    std::string error;
+    auto client = ConnectLineSocket(socket_path, error);
+    if (!client) {
+        return false;
+    }
+    const auto reply = client->Request(kActivateRequest, kActivationTimeout);
+    return reply.has_value() && *reply == "ok";
+}
+
+}  // namespace keyloom

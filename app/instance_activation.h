@@ -1,0 +1,38 @@
+#pragma once
+// Bringing the running instance forward: the first instance listens on a local socket named
+// after its data folder; a second start connects, asks it to show its window, and ends.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace keyloom {
+
+class LineSocketServer;
+
+// The socket of the instance that uses `data_folder`: in $XDG_RUNTIME_DIR (else /tmp), named
+// by a hash of the folder so that it stays short whatever the folder's path.
+std::string ActivationSocketPath(const std::wstring& data_folder);
+
+class ActivationServer {
+public:
+    // `activate` runs on the UI thread for each request.
+    ActivationServer(std::string socket_path, std::function<void()> activate);
+    ~ActivationServer();
+    ActivationServer(const ActivationServer&) = delete;
+    ActivationServer& operator=(const ActivationServer&) = delete;
+
+    // False, with the reason in `error`, when the socket cannot be made.
+    bool Start(std::string& error);
+    void Stop();
+
+private:
+    std::string socket_path_;
+    std::shared_ptr<std::function<void()>> activate_;
+    std::unique_ptr<LineSocketServer> server_;
+};
+
+// Asks the instance listening on `socket_path` to come forward; true when it answered.
+bool RequestActivation(const std::string& socket_path);
+
+}  // namespace keyloom

@@ -1,0 +1,193 @@
+#include "app/main_window_startup.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/app_control_target.h"
+#include "app/control_channel.h"
+#include "app/device_main_dlg.h"
+#include "app/instance_activation.h"
+#include "app/keyboard_diagnosis.h"
+#include "app/windowless_startup.h"
+#include "device/device_config.h"
+#include "device/device_manager.h"
+#include "device/hidapi_library.h"
+#include "music/visualizer.h"
+#include "platform/audio_capture.h"
+#include "platform/computer_actions.h"
+#include "platform/file_dialogs.h"
+#include "platform/folders.h"
+#include "platform/fs_path.h"
+#include "platform/ini_file.h"
+#include "platform/instance_lock.h"
+#include "sim/demo_keyboard.h"
+#include "store/config_database.h"
+#include "tessera/core/manager.h"
+#include "tessera/platform/fonts.h"
+#include "tessera/platform/gtk/gtk_platform.h"
+#include "tessera/platform/platform.h"
+#include "text/utf_convert.h"
+
+namespace keyloom {
+namespace {
+
+constexpr const wchar_t* kInstanceName = L"Ostrel X9 Driver";
+
+void Say(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// What the keyboard side of the program runs on: the real keyboard through hidapi, or the
+// virtual one with its own hot-plug monitor.
+struct KeyboardChoice {
+    std::optional<sim::DemoKeyboard> demo;
+    std::unique_ptr<HotplugMonitor> monitor;
+    std::wstring notice;  // said in the window's status line; empty when all is well
+};
+
+KeyboardChoice ChooseKeyboard(const IniFile& config, bool demo_requested) {
+    KeyboardChoice choice;
+    const int vendor_id = ParseHexId(config.GetString(L"TEXT", L"VID "));
+    const int product_id = ParseHexId(config.GetString(L"TEXT", L"PID "));
+    std::optional<KeyboardDiagnosis> diagnosis;
+    if (!demo_requested) {
+        // Asked of a library of its own, before the process-wide one is chosen.
+        if (auto probe = CreateHidapiLibrary()) {
+            diagnosis = DiagnoseKeyboard(*probe, static_cast<std::uint16_t>(vendor_id),
+                                         static_cast<std::uint16_t>(product_id));
+        }
+    }
+    if (diagnosis && diagnosis->presence == KeyboardPresence::kReady) {
+        choice.monitor = CreateHotplugMonitor();
+        return choice;
+    }
+    choice.demo = sim::InstallDemoKeyboard(static_cast<std::uint16_t>(vendor_id),
+                                           static_cast<std::uint16_t>(product_id));
+    if (choice.demo) {
+        choice.monitor = std::move(choice.demo->monitor);
+    } else {
+        choice.monitor = CreateHotplugMonitor();
+    }
+    if (demo_requested) {
+        choice.notice = L"Demo mode: the virtual keyboard (Ctrl+Shift+U unplugs and replugs it).";
+    } else {
+        const std::wstring installer =
+            L"sudo " + JoinPath(GetModuleFolder(), L"udev/install-udev-rule.sh");
+        choice.notice =
+            (diagnosis ? ExplainDiagnosis(*diagnosis, installer) : L"The HID library is missing.") +
+            L" The virtual keyboard stands in.";
+    }
+    Say("keyboard: " + WideToUtf8(choice.notice.empty() ? L"attached" : choice.notice));
+    return choice;
+}
+
+std::unique_ptr<Visualizer> CreateVisualizer() {
+    return std::make_unique<Visualizer>(CreateLoopbackCapture());
+}
+
+}  // namespace
+
+int RunMainWindow(bool demo) {
+    // Held until the process ends, however it ends.
+    static const InstanceLock instance_lock{std::wstring(kInstanceName)};
+    const std::string activation_path = ActivationSocketPath(GetDataFolder());
+    if (instance_lock.AlreadyExists()) {
+        Say(RequestActivation(activation_path)
+                ? "keyloom is already running; its window was brought to the front."
+                : "keyloom is already running.");
+        return 0;
+    }
+
+    auto platform = Tessera::CreateGtkPlatform();
+    if (!platform) {
+        std::fputs(
+            "keyloom: cannot open a window: no display (is DISPLAY set?). "
+            "`keyloom --windowless` runs without one.\n",
+            stderr);
+        return 1;
+    }
+    Tessera::UsePlatform(std::move(platform));
+
+    const WindowlessStartupResult startup = RunWindowlessStartup();
+    Tessera::SetTextLanguage(static_cast<unsigned>(startup.lcid));
+
+    ConfigDatabase database;
+    std::wstring database_message;
+    if (!database.OpenDatabase(GetDataFolder(), L"kb_data")) {
+        database_message = L"The database in " + GetDataFolder() +
+                           L"db could not be opened; nothing you change will be kept.";
+    }
+
+    const std::wstring config_path = JoinPath(GetModuleFolder(), L"config.ini");
+    const IniFile config = IniFile::Load(ToFsPath(config_path));
+    std::wstring notice;
+    if (!config.IsLoaded()) {
+        notice = L"config.ini is missing beside the program (" + config_path +
+                 L"); no keyboard is configured.";
+    }
+
+    KeyboardChoice keyboard = ChooseKeyboard(config, demo);
+    if (!keyboard.notice.empty()) {
+        notice = notice.empty() ? keyboard.notice : notice + L" " + keyboard.notice;
+    }
+    std::shared_ptr<sim::VirtualKeyboard> virtual_keyboard =
+        keyboard.demo ? keyboard.demo->keyboard : nullptr;
+
+    const std::string control_path = ControlChannel::PathFromEnvironment();
+    ScriptedFileDialogs scripted_files;
+    std::unique_ptr<FileDialogs> native_files =
+        control_path.empty() ? CreateNativeFileDialogs() : nullptr;
+    std::unique_ptr<ComputerActions> computer = CreateComputerActions();
+    std::unique_ptr<Visualizer> visualizer = CreateVisualizer();
+
+    DeviceMainDlg::Services services{database,
+                                     config,
+                                     CDeviceManager::GetInstance(),
+                                     CDeviceManager::ProcessLibrary(),
+                                     std::move(keyboard.monitor),
+                                     native_files ? *native_files : scripted_files,
+                                     *computer,
+                                     visualizer.get(),
+                                     notice,
+                                     database_message,
+                                     {},
+                                     {}};
+    if (virtual_keyboard) {
+        services.toggle_virtual_plug = [virtual_keyboard] {
+            if (virtual_keyboard->IsPlugged()) {
+                virtual_keyboard->Unplug();
+            } else {
+                virtual_keyboard->Replug();
+            }
+        };
+    }
+    auto window = std::make_unique<DeviceMainDlg>(std::move(services));
+    if (!window->CreateMainWindow()) {
+        std::fputs("keyloom: the main window could not be created.\n", stderr);
+        return 1;
+    }
+
+    ActivationServer activation(activation_path, [&window] { window->Activate(); });
+    std::string activation_error;
+    if (!activation.Start(activation_error)) {
+        Say("note: a second start cannot bring this window forward: " + activation_error);
+    }
+    AppControlTarget control_target(*window, virtual_keyboard.get(), scripted_files, database);
+    ControlChannel channel(control_path, control_target);
+    if (!channel.Start()) {
+        Say("note: the control channel could not be opened: " + channel.Error());
+    }
+
+    window->ShowModal(Tessera::SW_SHOW);
+
+    channel.Stop();
+    activation.Stop();
+    window->CloseController();
+    window.reset();
+    return 0;
+}
+
+}  // namespace keyloom

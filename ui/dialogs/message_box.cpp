@@ -1,0 +1,105 @@
+#include "ui/dialogs/message_box.h"
+
+#include "localization/load_text.h"
+#include "tessera/controls/button.h"
+#include "tessera/controls/text.h"
+#include "tessera/platform/fonts.h"
+#include "ui/control_helpers.h"
+
+namespace keyloom {
+namespace {
+
+constexpr unsigned kCaptionId = 31;
+constexpr unsigned kMessageId = 32;
+constexpr unsigned kFirstButtonId = 33;
+constexpr unsigned kSecondButtonId = 34;
+constexpr int kBoxWidth = 380;
+constexpr int kBoxHeight = 200;
+
+MessageBoxHook& Hook() {
+    static MessageBoxHook hook;
+    return hook;
+}
+
+void MakeButton(Tessera::MDialog& box, unsigned id, Tessera::CRect rect, int text) {
+    auto* button = MakeControl<Tessera::MControlFont>(box, L"MButton", id, rect, LoadText(text));
+    SetAllStateImages(button, L"btn_button.png");
+}
+
+}  // namespace
+
+void CUIMessageBox::InitUI(Tessera::CRect client) {
+    SetLayeredWindow(1);
+    const int w = client.Width();
+    const int h = client.Height();
+    if (auto* caption = MakeControl<Tessera::MText>(*this, L"MText", kCaptionId,
+                                                    {20, 10, w - 20, 40}, caption_)) {
+        caption->SetFont(L"", 20, Tessera::kFontStyleRegular);
+        caption->SetAlignment(1);
+    }
+    if (auto* message = MakeControl<Tessera::MText>(
+            *this, L"MText", kMessageId, {20, h / 2 - 20, w - 20, h / 2 + 30}, message_)) {
+        message->SetAlignment(1, 4);
+        message->EnableMultiLine(1);
+    }
+    if (style_ == 0) {
+        const int left = (w - 167) / 2;
+        MakeButton(*this, kFirstButtonId, {left, h - 60, left + 167, h - 24}, 9);
+    } else if (style_ == 4) {
+        MakeButton(*this, kFirstButtonId, {w / 2 - 177, h - 60, w / 2 - 10, h - 24}, 10);
+        MakeButton(*this, kSecondButtonId, {w / 2 + 10, h - 60, w / 2 + 177, h - 24}, 11);
+    }
+}
+
+int CUIMessageBox::OnInitDialog() {
+    const int result = MDialog::OnInitDialog();
+    BringToTop();
+    return result;
+}
+
+long CUIMessageBox::OnMessage(unsigned id, unsigned code, unsigned, long) {
+    if (code != Tessera::NOTIFY_CLICK) {
+        return 0;
+    }
+    if (id == kFirstButtonId) {
+        DoOK();
+        return 1;
+    }
+    if (id == kSecondButtonId) {
+        DoCancel();
+        return 1;
+    }
+    return 0;
+}
+
+int ShowMessageBox(Tessera::MWindow* owner, const std::wstring& message,
+                   const std::wstring& caption, int style) {
+    if (Hook()) {
+        return Hook()(message, caption, style);
+    }
+    CUIMessageBox box(message, caption, style);
+    box.SetBackMode(Tessera::BACKMODE_FRAME, 30);
+    box.LoadBKImage(L"bkg.png");
+    if (box.Create(owner != nullptr ? owner->GetSafeHwnd() : nullptr, L"MessageBox",
+                   Tessera::WS_POPUP | Tessera::WS_VISIBLE | Tessera::WS_CLIPCHILDREN |
+                       Tessera::WS_CLIPSIBLINGS,
+                   Tessera::WS_EX_TOOLWINDOW,
+                   Tessera::CRect(0, 0, kBoxWidth, kBoxHeight)) == nullptr) {
+        return 0;
+    }
+    box.CenterWindow(owner);
+    const unsigned result = box.ShowModal(Tessera::SW_SHOWNORMAL);
+    if (result == Tessera::IDOK) {
+        return 1;
+    }
+    if (result == Tessera::IDCANCEL) {
+        return 2;
+    }
+    return 0;
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) {
+    Hook() = std::move(hook);
+}
+
+}  // namespace keyloom

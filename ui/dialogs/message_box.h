@@ -1,0 +1,38 @@
+#pragma once
+// The program's one message box: a skinned modal window with "OK" (style 0) or "Yes" and "No"
+// (style 4) over its owner. Every message the program shows goes through ShowMessageBox.
+
+#include <functional>
+#include <string>
+
+#include "tessera/core/dialog.h"
+
+namespace keyloom {
+
+class CUIMessageBox final : public Tessera::MDialog {
+public:
+    CUIMessageBox(std::wstring message, std::wstring caption, int style)
+        : message_(std::move(message)), caption_(std::move(caption)), style_(style) {}
+
+    void InitUI(Tessera::CRect client) override;
+    int OnInitDialog() override;
+    long OnMessage(unsigned id, unsigned code, unsigned wParam, long lParam) override;
+
+private:
+    std::wstring message_;
+    std::wstring caption_;
+    int style_;
+};
+
+// Shows the box modally over `owner` (may be null) and returns 1 for "OK" or "Yes", 2 for "No",
+// 0 when it was closed otherwise. UI thread only.
+int ShowMessageBox(Tessera::MWindow* owner, const std::wstring& message,
+                   const std::wstring& caption, int style);
+
+// Replaces the box for tests and scripted runs: while set, ShowMessageBox asks `answer`
+// instead of opening a window. An empty function restores the real box.
+using MessageBoxHook =
+    std::function<int(const std::wstring& message, const std::wstring& caption, int style)>;
+void SetMessageBoxHook(MessageBoxHook hook);
+
+}  // namespace keyloom
