@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/folders.h"
 #include "platform/settings_store.h"
 
 namespace keyloom {
@@ -19,6 +20,9 @@ struct WindowlessStartupResult {
     bool lcid_written = false;
     std::wstring database_folder;  // <data folder>db<separator>
     bool database_folder_ready = false;
+    // False when the data folder leads nowhere (Documents on a drive that is not mounted):
+    // then nothing is created in its place.
+    bool data_folder_reachable = true;
 };
 
 // Sets CurrentLcid from `settings` (0 becomes 1033) and stores it back, then creates the "db"
@@ -26,6 +30,9 @@ struct WindowlessStartupResult {
 // result, never thrown: the program carries on without them.
 WindowlessStartupResult RunWindowlessStartup(const SettingsStore& settings,
                                              const std::wstring& data_folder);
+// The same, creating no folder when the data folder cannot be reached.
+WindowlessStartupResult RunWindowlessStartup(const SettingsStore& settings,
+                                             const DataFolderLocation& location);
 // The same with the user's settings store and data folder.
 WindowlessStartupResult RunWindowlessStartup();
 

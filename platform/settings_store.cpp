@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/folders.h"
+#include "platform/fs_path.h"
 #include "platform/ini_file.h"
 
 namespace keyloom {
@@ -187,7 +189,10 @@ int SettingsStore::ReadLanguage() const {
 }
 
 bool SettingsStore::WriteLanguage(int lcid) const {
-    if (StateOf(file_) != FileState::kRegular) {
+    // The value is written by putting a new file in the old one's place, which the folder's
+    // permissions allow whatever the file's own say. A file its owner made read-only is kept
+    // read-only: the caller learns that the value could not be stored.
+    if (StateOf(file_) != FileState::kRegular || !IsWritable(FromFsPath(file_))) {
         return false;
     }
     const std::optional<std::string> content = ReadWhole(file_);

@@ -31,7 +31,8 @@ public:
     // created when it is missing); 2052 when the file cannot be created or read.
     int ReadLanguage() const;
     // Stores `lcid` as decimal text, keeping every other line of the file. Does nothing when
-    // the file cannot be read or written; a failed write leaves the old file as it was.
+    // the file cannot be read or written, or its mode makes it read-only; a failed write
+    // leaves the old file as it was.
     // True when the value was stored.
     bool WriteLanguage(int lcid) const;
 

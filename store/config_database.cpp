@@ -2,11 +2,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "platform/fs_path.h"
 #include "store/bound_statement.h"
@@ -17,60 +22,72 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// SQLite's open flags: read-write | full mutex, and the same with create.
-constexpr int kOpenExisting = 0x10002;
-constexpr int kOpenOrCreate = 0x10006;
-
 // Settings, lighting and music rows always belong to profile 1.
 constexpr int kGlobalProfile = 1;
 
 // Table, then the index on its key, in creation order.
-constexpr const char* kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS t_config_data(config_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "profile INTEGER, key TEXT, value TEXT)",
+struct SchemaObject {
+    const char* name;
+    const char* sql;
+    bool is_index = false;
+};
 
-    "CREATE TABLE IF NOT EXISTS t_profile_data(profile INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "name TEXT, status INTEGER)",
-    "CREATE INDEX IF NOT EXISTS profileindex ON t_profile_data(profile)",
+constexpr int kSqliteError = 1;
 
-    "CREATE TABLE IF NOT EXISTS t_key_macro_data(key_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "profile INTEGER, fn_layer INTEGER, key_code INTEGER, layout_value INTEGER, "
-    "layout_desc TEXT, macro_type INTEGER, macro_value INTEGER, macro_value2 INTEGER, "
-    "macro_value3 INTEGER, macro_desc TEXT)",
-    "CREATE INDEX IF NOT EXISTS keyindex ON t_key_macro_data(key_id)",
-
-    "CREATE TABLE IF NOT EXISTS t_key_otherdata(macro_value INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "macro_desc TEXT, param TEXT, type INTEGER)",
-    "CREATE INDEX IF NOT EXISTS otheridindex ON t_key_otherdata(macro_value)",
-
-    "CREATE TABLE IF NOT EXISTS t_light_data(light_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "profile INTEGER, name TEXT, mode INTEGER, brightness INTEGER, speed INTEGER, "
-    "direction INTEGER, colorful INTEGER, colorindex INTEGER, color_value INTEGER, "
-    "config_func INTEGER, reserved INTEGER, status INTEGER)",
-    "CREATE INDEX IF NOT EXISTS lightindex ON t_light_data(light_id)",
-
-    "CREATE TABLE IF NOT EXISTS t_key_light_data(keylight_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "profile INTEGER, light_id INTEGER, key_code INTEGER, key_rgb INTEGER)",
-    "CREATE INDEX IF NOT EXISTS keylightindex ON t_key_light_data(keylight_id)",
-
-    "CREATE TABLE IF NOT EXISTS t_macro_data(macro_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "play_times INTEGER, delay_type INTEGER, delay_time INTEGER, link_count INTEGER, "
-    "name TEXT)",
-    "CREATE INDEX IF NOT EXISTS macroidindex ON t_macro_data(macro_id)",
-
-    "CREATE TABLE IF NOT EXISTS t_macrorecord(record_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "macro_id INTEGER, type INTEGER, record_index INTEGER, desc TEXT, value INTEGER, "
-    "delay_time INTEGER)",
-    "CREATE INDEX IF NOT EXISTS macrorecordindex ON t_macrorecord(record_id)",
-
-    "CREATE TABLE IF NOT EXISTS t_musiclayer_data(layer_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "profile INTEGER, name TEXT, deviceindex INTEGER, foremode INTEGER, "
-    "fore_amplitude INTEGER, backmode INTEGER, backb_right INTEGER, sel INTEGER)",
-    "CREATE INDEX IF NOT EXISTS musiclayerindex ON t_musiclayer_data(layer_id)",
+constexpr SchemaObject kSchema[] = {
+    {"t_config_data",
+     "CREATE TABLE IF NOT EXISTS t_config_data(config_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "profile INTEGER, key TEXT, value TEXT)"},
+    {"t_profile_data",
+     "CREATE TABLE IF NOT EXISTS t_profile_data(profile INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "name TEXT, status INTEGER)"},
+    {"profileindex", "CREATE INDEX IF NOT EXISTS profileindex ON t_profile_data(profile)", true},
+    {"t_key_macro_data",
+     "CREATE TABLE IF NOT EXISTS t_key_macro_data(key_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "profile INTEGER, fn_layer INTEGER, key_code INTEGER, layout_value INTEGER, "
+     "layout_desc TEXT, macro_type INTEGER, macro_value INTEGER, macro_value2 INTEGER, "
+     "macro_value3 INTEGER, macro_desc TEXT)"},
+    {"keyindex", "CREATE INDEX IF NOT EXISTS keyindex ON t_key_macro_data(key_id)", true},
+    {"t_key_otherdata",
+     "CREATE TABLE IF NOT EXISTS t_key_otherdata(macro_value INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "macro_desc TEXT, param TEXT, type INTEGER)"},
+    {"otheridindex", "CREATE INDEX IF NOT EXISTS otheridindex ON t_key_otherdata(macro_value)",
+     true},
+    {"t_light_data",
+     "CREATE TABLE IF NOT EXISTS t_light_data(light_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "profile INTEGER, name TEXT, mode INTEGER, brightness INTEGER, speed INTEGER, "
+     "direction INTEGER, colorful INTEGER, colorindex INTEGER, color_value INTEGER, "
+     "config_func INTEGER, reserved INTEGER, status INTEGER)"},
+    {"lightindex", "CREATE INDEX IF NOT EXISTS lightindex ON t_light_data(light_id)", true},
+    {"t_key_light_data",
+     "CREATE TABLE IF NOT EXISTS t_key_light_data(keylight_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "profile INTEGER, light_id INTEGER, key_code INTEGER, key_rgb INTEGER)"},
+    {"keylightindex", "CREATE INDEX IF NOT EXISTS keylightindex ON t_key_light_data(keylight_id)",
+     true},
+    {"t_macro_data",
+     "CREATE TABLE IF NOT EXISTS t_macro_data(macro_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "play_times INTEGER, delay_type INTEGER, delay_time INTEGER, link_count INTEGER, "
+     "name TEXT)"},
+    {"macroidindex", "CREATE INDEX IF NOT EXISTS macroidindex ON t_macro_data(macro_id)", true},
+    {"t_macrorecord",
+     "CREATE TABLE IF NOT EXISTS t_macrorecord(record_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "macro_id INTEGER, type INTEGER, record_index INTEGER, desc TEXT, value INTEGER, "
+     "delay_time INTEGER)"},
+    {"macrorecordindex", "CREATE INDEX IF NOT EXISTS macrorecordindex ON t_macrorecord(record_id)",
+     true},
+    {"t_musiclayer_data",
+     "CREATE TABLE IF NOT EXISTS t_musiclayer_data(layer_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+     "profile INTEGER, name TEXT, deviceindex INTEGER, foremode INTEGER, "
+     "fore_amplitude INTEGER, backmode INTEGER, backb_right INTEGER, sel INTEGER)"},
+    {"musiclayerindex", "CREATE INDEX IF NOT EXISTS musiclayerindex ON t_musiclayer_data(layer_id)",
+     true},
 };
 
 constexpr const char* kInsertConfig =
     "INSERT INTO t_config_data(profile, key, value) VALUES (?, ?, ?);";
+constexpr const char* kInsertMissingConfig =
+    "INSERT INTO t_config_data(profile, key, value) SELECT ?, ?, ? WHERE NOT EXISTS "
+    "(SELECT 1 FROM t_config_data WHERE profile = ? AND key = ?);";
 
 struct DefaultSetting {
     const char* key;
@@ -98,17 +115,55 @@ std::wstring DatabaseFilePath(const std::wstring& folder, const std::wstring& na
     return JoinPath(folder, L"db\\" + name + L"_data_v5.db");
 }
 
-bool FileExists(const std::wstring& path) {
-    std::error_code error;
-    return fs::exists(ToFsPath(path), error);
-}
+enum class FileKind { kMissing, kEmpty, kFile, kOther };
 
-// A first run that stopped between creating the file and its tables leaves zero bytes behind.
-// Such a file holds nothing to keep, and taken as it is no table would ever exist in it.
-bool IsEmptyFile(const std::wstring& path) {
+FileKind KindOf(const std::wstring& path) {
     std::error_code error;
     const fs::path file = ToFsPath(path);
-    return fs::is_regular_file(file, error) && fs::file_size(file, error) == 0;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found) {
+        // A link to nowhere is not a missing file: SQLite would create its target.
+        return fs::exists(fs::symlink_status(file, error)) ? FileKind::kOther : FileKind::kMissing;
+    }
+    if (status.type() != fs::file_type::regular) {
+        return FileKind::kOther;
+    }
+    // A first run that stopped between creating the file and its tables leaves zero bytes
+    // behind: nothing to keep, so it is taken as no file.
+    return fs::file_size(file, error) == 0 && !error ? FileKind::kEmpty : FileKind::kFile;
+}
+
+std::wstring FolderOf(const std::wstring& file) {
+    return FromFsPath(ToFsPath(file).parent_path());
+}
+
+// The state a failed SQLite result stands for.
+DatabaseState StateForFailure(int result) {
+    switch (result & 0xFF) {  // extended codes carry the primary one in the low byte
+        case kSqliteBusy:
+        case 6:  // locked
+            return DatabaseState::kBusy;
+        case kSqliteCorrupt:
+        case kSqliteNotADatabase:
+        case 24:  // format
+            return DatabaseState::kDamaged;
+        case 8:  // read-only
+            return DatabaseState::kReadOnly;
+        default:
+            return DatabaseState::kUnavailable;
+    }
+}
+
+std::optional<std::string> ReadWholeFile(const std::wstring& path) {
+    std::ifstream in(ToFsPath(path), std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // Steps an insert and gives its row id, 0 when it failed. Callers hold 32-bit ids, and a
@@ -243,27 +298,145 @@ ConfigDatabase::~ConfigDatabase() {
 
 // Lifecycle ---------------------------------------------------------------------------------
 
-bool ConfigDatabase::OpenOrCreateLocked(const std::wstring& folder, const std::wstring& name) {
-    const std::wstring path = DatabaseFilePath(folder, name);
-    path_ = WideToUtf8(path);
-    if (FileExists(path) && !IsEmptyFile(path)) {
-        // An existing file is used as it is: no check, no missing tables added.
-        return IsOpen() || Open(path_.c_str(), key_, kOpenExisting);
+bool IsWholeDatabaseFile(const std::wstring& path) {
+    if (KindOf(path) != FileKind::kFile) {
+        return false;
     }
-    return CreateSchemaLocked();
+    SQLiteDB probe;
+    return probe.Open(NativePathFromWide(path).c_str(), {}, kSqliteOpenReadOnly) &&
+           probe.QuickCheck() == kSqliteOk;
+}
+
+bool IsUsable(DatabaseState state) {
+    return state == DatabaseState::kCreated || state == DatabaseState::kOpened ||
+           state == DatabaseState::kCompleted;
+}
+
+bool ConfigDatabase::OpenOrCreateLocked(const std::wstring& folder, const std::wstring& name) {
+    file_ = DatabaseFilePath(folder, name);
+    backup_file_ = JoinPath(folder, L"db\\data_bak.db");
+    path_ = NativePathFromWide(file_);
+    if (IsOpen()) {
+        return true;  // a connection is only kept open on a usable file
+    }
+    added_.clear();
+    const FileKind kind = KindOf(file_);
+    if (kind == FileKind::kOther) {
+        state_ = DatabaseState::kUnavailable;
+    } else if (kind != FileKind::kMissing && !IsWritable(file_)) {
+        state_ = DatabaseState::kReadOnly;
+    } else if (kind == FileKind::kFile) {
+        state_ = OpenExistingLocked();
+    } else if (fs::exists(ToFsPath(FolderOf(file_))) && !IsWritable(FolderOf(file_))) {
+        state_ = DatabaseState::kReadOnly;
+    } else {
+        state_ = CreateSchemaLocked() ? DatabaseState::kCreated : DatabaseState::kUnavailable;
+    }
+    return IsUsable(state_);
+}
+
+DatabaseState ConfigDatabase::OpenExistingLocked() {
+    // SQLite writes its journal beside the file: a folder that may not be written makes every
+    // change fail, however writable the file itself is.
+    if (!IsWritable(FolderOf(file_))) {
+        return DatabaseState::kReadOnly;
+    }
+    if (!Open(path_.c_str(), key_, kSqliteOpenExisting)) {
+        return DatabaseState::kUnavailable;
+    }
+    SetBusyTimeout(kBusyWaitMs);
+    DatabaseState state = DatabaseState::kOpened;
+    const int check = QuickCheck();
+    if (check != kSqliteOk) {
+        state = StateForFailure(check);
+    } else if (IsReadOnly()) {
+        state = DatabaseState::kReadOnly;  // a read-only mount, say
+    } else if (const int completed = CompleteSchemaLocked(added_); completed != kSqliteOk) {
+        state = StateForFailure(completed);
+    } else if (!added_.empty()) {
+        state = DatabaseState::kCompleted;
+    }
+    if (!IsUsable(state)) {
+        Close();
+    }
+    return state;
+}
+
+int ConfigDatabase::CompleteSchemaLocked(std::vector<std::string>& added) {
+    added.clear();
+    std::set<std::string> present;
+    {
+        BoundStatement query(*this,
+                             "SELECT name FROM sqlite_master WHERE type IN ('table', 'index')");
+        int result = 0;
+        while ((result = query.Step()) == kSqliteRow) {
+            present.insert(WideToUtf8(query.ColumnText(0)));
+        }
+        if (!IsStepSuccess(result)) {
+            return result;
+        }
+    }
+    std::vector<const SchemaObject*> missing;
+    for (const SchemaObject& object : kSchema) {
+        if (!present.contains(object.name)) {
+            missing.push_back(&object);
+        }
+    }
+    if (missing.empty()) {
+        return kSqliteOk;
+    }
+    // All or nothing: a start cut short by a kill, a full disk or a size limit leaves either
+    // the file as it was or the whole schema, never a part of it.
+    int result = Execute("BEGIN IMMEDIATE");
+    if (result != kSqliteOk) {
+        return result;
+    }
+    std::vector<std::string> made;
+    for (const SchemaObject* object : missing) {
+        result = Execute(object->sql);
+        if (result == kSqliteError && object->is_index) {
+            // The index's table is there in another shape (not the program's own): the index
+            // only speeds look-ups up, and the table is not altered to fit it.
+            continue;
+        }
+        if (result != kSqliteOk) {
+            Execute("ROLLBACK");
+            return result;
+        }
+        made.emplace_back(object->name);
+    }
+    result = Execute("COMMIT");
+    if (result != kSqliteOk) {
+        Execute("ROLLBACK");
+        return result;
+    }
+    added = std::move(made);
+    return kSqliteOk;
+}
+
+void ConfigDatabase::MakeBackupLocked() {
+    const bool existed = fs::exists(fs::symlink_status(ToFsPath(backup_file_)));
+    // A copy cut short (a full disk) is not a database; it is made again rather than kept as
+    // the one copy there will ever be.
+    if (existed && IsWholeDatabaseFile(backup_file_)) {
+        backup_ = BackupState::kKept;
+        return;
+    }
+    const std::optional<std::string> bytes = ReadWholeFile(file_);
+    // Written beside the backup and renamed into place, so a failure leaves no partial copy.
+    if (!bytes || !ReplaceFileContent(ToFsPath(backup_file_), *bytes)) {
+        backup_ = BackupState::kFailed;
+        return;
+    }
+    backup_ = existed ? BackupState::kRemade : BackupState::kMade;
 }
 
 bool ConfigDatabase::OpenDatabase(const std::wstring& folder, const std::wstring& name) {
     std::lock_guard<std::mutex> guard(lock_);
     const bool result = OpenOrCreateLocked(folder, name);
-
-    // A one-time copy of the file as the first run without a backup found it. copy_options::none
-    // refuses to replace anything already at the backup path.
-    const std::wstring backup = JoinPath(folder, L"db\\data_bak.db");
-    if (!FileExists(backup)) {
-        std::error_code ignored;
-        fs::copy_file(ToFsPath(DatabaseFilePath(folder, name)), ToFsPath(backup),
-                      fs::copy_options::none, ignored);
+    backup_ = BackupState::kNotTried;
+    if (result) {
+        MakeBackupLocked();
     }
     opened_ = result;
     return result;
@@ -275,7 +448,9 @@ void ConfigDatabase::ResetDatabase(const std::wstring& folder, const std::wstrin
         std::lock_guard<std::mutex> guard(lock_);
         result = OpenOrCreateLocked(folder, name);
     }
-    DeleteAllData();
+    if (result) {
+        DeleteAllData();
+    }
     opened_ = result;
 }
 
@@ -289,14 +464,15 @@ bool ConfigDatabase::CreateSchemaLocked() {
         return true;
     }
     // Without a path SQLite would open a private temporary database and report success.
-    if (path_.empty() || !Open(path_.c_str(), key_, kOpenOrCreate)) {
+    if (path_.empty() || !Open(path_.c_str(), key_, kSqliteOpenOrCreate)) {
         return false;
     }
-    bool all_ran = true;
-    for (const char* sql : kSchema) {
-        all_ran = Execute(sql) == kSqliteOk && all_ran;
+    SetBusyTimeout(kBusyWaitMs);
+    if (CompleteSchemaLocked(added_) != kSqliteOk) {
+        Close();
+        return false;
     }
-    return all_ran;
+    return true;
 }
 
 void ConfigDatabase::InsertDefaultConfig() {
@@ -304,8 +480,13 @@ void ConfigDatabase::InsertDefaultConfig() {
     // insert and its reading of the new row id.
     std::lock_guard<std::mutex> guard(lock_);
     for (const auto& setting : kDefaultSettings) {
-        BoundStatement insert(*this, kInsertConfig);
-        insert.Int(kGlobalProfile).Utf8(setting.key).Utf8(setting.value).Step();
+        BoundStatement insert(*this, kInsertMissingConfig);
+        insert.Int(kGlobalProfile)
+            .Utf8(setting.key)
+            .Utf8(setting.value)
+            .Int(kGlobalProfile)
+            .Utf8(setting.key)
+            .Step();
     }
 }
 

@@ -14,19 +14,63 @@
 
 namespace keyloom {
 
+// What opening the database file found. The file is checked before it is used, so a database
+// that cannot hold the user's settings is never taken for one that can.
+enum class DatabaseState {
+    kClosed,       // not opened yet
+    kCreated,      // there was no file: a new one holds the whole schema
+    kOpened,       // the file passed the check and holds every table and index
+    kCompleted,    // the file lacked tables or indexes (an interrupted first start); the
+                   // missing ones were made and nothing stored was touched
+    kBusy,         // another program kept the file locked for longer than the wait
+    kDamaged,      // not a database, or SQLite's quick check found faults in it
+    kReadOnly,     // the file or its folder may not be written
+    kUnavailable,  // the file could not be created or opened, or the missing tables could
+                   // not be made (no folder, not a file, disk full)
+};
+
+// True for the states in which the database is open and holds the whole schema.
+bool IsUsable(DatabaseState state);
+// True when the file opens as a database and passes SQLite's quick check (looked at
+// read-only, so the look never changes it).
+bool IsWholeDatabaseFile(const std::wstring& path);
+
+// What became of the one-time copy of the database.
+enum class BackupState {
+    kNotTried,  // the database was not usable, so nothing was copied
+    kKept,      // a database was already there and was left as it was
+    kMade,      // there was none: the database was copied
+    kRemade,    // the file there was not a database (a copy cut short): it was copied again
+    kFailed,    // the copy could not be written; nothing was left half-written
+};
+
 class ConfigDatabase : public SQLiteDB {
 public:
+    // How long an open or a table operation waits for another program's lock on the file.
+    static constexpr int kBusyWaitMs = 2000;
+
     ConfigDatabase() = default;
     ~ConfigDatabase() override;
 
     // Lifecycle. `folder` ends with a path separator; `name` is "kb_data" in the program.
+    // Never overwrites, deletes or alters what a file holds beyond adding missing tables.
     bool OpenDatabase(const std::wstring& folder, const std::wstring& name);
     void ResetDatabase(const std::wstring& folder, const std::wstring& name);
     bool CreateSchema();
+    // Adds each default setting that is not stored yet; settings already there keep their
+    // values, so running it again adds nothing.
     void InsertDefaultConfig();
     void DeleteAllData();
     bool IsOpened() const { return opened_; }
+    // The file's path as the system's bytes (what SQLite is given).
     const std::string& DatabasePath() const { return path_; }
+    // The file and its backup as wide paths (empty before the first open).
+    const std::wstring& DatabaseFile() const { return file_; }
+    const std::wstring& BackupFile() const { return backup_file_; }
+    DatabaseState State() const { return state_; }
+    BackupState Backup() const { return backup_; }
+    // The tables and indexes the last open had to add (kCompleted).
+    const std::vector<std::string>& AddedSchemaObjects() const { return added_; }
 
     // Settings (profile 1).
     bool GetConfigValue(const std::wstring& key, std::wstring& value);
@@ -89,10 +133,21 @@ private:
     // schema when it is missing.
     bool OpenOrCreateLocked(const std::wstring& folder, const std::wstring& name);
     bool CreateSchemaLocked();
+    // Opens the existing file at path_ and checks it; the state says what was found.
+    DatabaseState OpenExistingLocked();
+    // Creates every missing table and index in one transaction: SQLite's OK, or the code that
+    // stopped it (the file is then as it was).
+    int CompleteSchemaLocked(std::vector<std::string>& added);
+    void MakeBackupLocked();
 
     std::mutex lock_;
     std::string path_;
     std::string key_;
+    std::wstring file_;
+    std::wstring backup_file_;
+    DatabaseState state_ = DatabaseState::kClosed;
+    BackupState backup_ = BackupState::kNotTried;
+    std::vector<std::string> added_;
     // Read by IsOpened from any thread.
     std::atomic<bool> opened_ = false;
 };

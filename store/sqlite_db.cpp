@@ -8,6 +8,13 @@
 namespace keyloom {
 
 static_assert(kSqliteMisuse == SQLITE_MISUSE);
+static_assert(kSqliteBusy == SQLITE_BUSY);
+static_assert(kSqliteCorrupt == SQLITE_CORRUPT);
+static_assert(kSqliteNotADatabase == SQLITE_NOTADB);
+static_assert(kSqliteOpenReadOnly == (SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX));
+static_assert(kSqliteOpenExisting == (SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX));
+static_assert(kSqliteOpenOrCreate ==
+              (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX));
 
 bool IsStepSuccess(int result) {
     return result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE;
@@ -99,6 +106,41 @@ std::int64_t SQLiteDB::LastInsertRowId() const {
         return -1;
     }
     return sqlite3_last_insert_rowid(handle_);
+}
+
+int SQLiteDB::SetBusyTimeout(int milliseconds) {
+    if (handle_ == nullptr) {
+        return SQLITE_MISUSE;
+    }
+    return sqlite3_busy_timeout(handle_, milliseconds);
+}
+
+int SQLiteDB::QuickCheck() {
+    if (handle_ == nullptr) {
+        return SQLITE_MISUSE;
+    }
+    sqlite3_stmt* check = nullptr;
+    int result = sqlite3_prepare_v2(handle_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (result != SQLITE_OK) {
+        // A file that is not a database already fails here, reading its header.
+        sqlite3_finalize(check);
+        return result;
+    }
+    bool faults = false;
+    while ((result = sqlite3_step(check)) == SQLITE_ROW) {
+        const unsigned char* line = sqlite3_column_text(check, 0);
+        faults = faults || line == nullptr ||
+                 std::strcmp(reinterpret_cast<const char*>(line), "ok") != 0;
+    }
+    sqlite3_finalize(check);
+    if (result != SQLITE_DONE) {
+        return result;
+    }
+    return faults ? SQLITE_CORRUPT : SQLITE_OK;
+}
+
+bool SQLiteDB::IsReadOnly() const {
+    return handle_ != nullptr && sqlite3_db_readonly(handle_, "main") == 1;
 }
 
 SQLiteStatement::~SQLiteStatement() {

@@ -14,6 +14,13 @@ struct sqlite3_stmt;
 namespace keyloom {
 
 inline constexpr int kSqliteMisuse = 21;
+inline constexpr int kSqliteBusy = 5;
+inline constexpr int kSqliteCorrupt = 11;
+inline constexpr int kSqliteNotADatabase = 26;
+// Open flags: read-only; read-write; read-write and create. Each with the full mutex.
+inline constexpr int kSqliteOpenReadOnly = 0x10001;
+inline constexpr int kSqliteOpenExisting = 0x10002;
+inline constexpr int kSqliteOpenOrCreate = 0x10006;
 
 // The step-success rule of the table operations: OK, ROW and DONE.
 bool IsStepSuccess(int result);
@@ -35,6 +42,14 @@ public:
     int Execute(const char* sql, RowCallback callback = nullptr, void* context = nullptr);
     int Prepare(SQLiteStatement& statement, const char* sql, int length = -1);
     std::int64_t LastInsertRowId() const;
+
+    // How long a statement waits for another connection's lock before it fails with busy.
+    int SetBusyTimeout(int milliseconds);
+    // SQLite's quick check of the whole file: OK when it reports nothing; corrupt when it
+    // lists faults; otherwise the code that stopped it (busy, not a database, I/O error).
+    int QuickCheck();
+    // True when the connection may not write its main database (SQLite opened it read-only).
+    bool IsReadOnly() const;
 
 private:
     sqlite3* handle_ = nullptr;

@@ -1,6 +1,8 @@
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +76,27 @@ std::wstring WithSeparator(std::string folder) {
     if (folder.empty() || folder.back() != '/') {
         folder += '/';
     }
-    return Utf8ToWide(folder);
+    // Byte-exact: a home folder named in another encoding must stay that folder.
+    return WideFromNativePath(folder);
+}
+
+enum class Reach { kFolder, kMissing, kElsewhere, kUnreachable };
+
+// kElsewhere: the name is there but is something other than a folder (an ordinary file).
+// kUnreachable: the name is there but leads nowhere (a dangling link, an I/O or access error).
+Reach ReachOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode) ? Reach::kFolder : Reach::kElsewhere;
+    }
+    const int stat_error = errno;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? Reach::kMissing : Reach::kUnreachable;
+    }
+    return S_ISLNK(link.st_mode) || (stat_error != ENOENT && stat_error != ENOTDIR)
+               ? Reach::kUnreachable
+               : Reach::kMissing;
 }
 
 }  // namespace
@@ -112,15 +134,41 @@ std::wstring GetModuleFolder() {
     return WithSeparator(exe.parent_path().native());
 }
 
-std::wstring GetDataFolder() {
+DataFolderLocation LocateDataFolder() {
     const std::string home = UserHomeFolder();
     std::string documents = DocumentsFromUserDirs(home);
+    bool reachable = true;
     if (documents.empty()) {
-        std::error_code error;
-        documents =
-            std::filesystem::is_directory(home + "/Documents", error) ? home + "/Documents" : home;
+        documents = home + "/Documents";
+        const Reach reach = ReachOf(documents);
+        if (reach == Reach::kMissing || reach == Reach::kElsewhere) {
+            documents = home;  // no Documents folder: the data lives in the home folder
+        }
+        reachable = reach != Reach::kUnreachable;
+    } else {
+        // A configured folder that does not exist yet is made with the data folder.
+        reachable = ReachOf(documents) != Reach::kUnreachable;
     }
-    return JoinPath(WithSeparator(documents), Utf8ToWide(kDataFolderName)) + kPathSeparator;
+    DataFolderLocation location;
+    location.documents = WithSeparator(documents);
+    location.folder = JoinPath(location.documents, Utf8ToWide(kDataFolderName)) + kPathSeparator;
+    reachable = reachable && ReachOf(NativePathFromWide(location.folder)) != Reach::kUnreachable;
+    location.reachable = reachable;
+    return location;
+}
+
+std::wstring GetDataFolder() {
+    return LocateDataFolder().folder;
+}
+
+bool IsWritable(const std::wstring& path) {
+    const std::string native = NativePathFromWide(path);
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0) {
+        return false;
+    }
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::access(native.c_str(), W_OK) == 0;
 }
 
 }  // namespace keyloom

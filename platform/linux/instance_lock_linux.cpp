@@ -23,21 +23,28 @@ std::string LockFolder() {
     return "/tmp";
 }
 
-}  // namespace
-
-InstanceLock::InstanceLock(const std::wstring& name) : InstanceLock(name, LockFolder()) {}
-
-InstanceLock::InstanceLock(const std::wstring& name, const std::filesystem::path& folder) {
+std::filesystem::path NamedLockFile(const std::wstring& name, const std::filesystem::path& folder) {
     std::string file_name = WideToUtf8(name);
     for (char& c : file_name) {
         if (c == '/') {
             c = '_';
         }
     }
-    const std::string path =
-        (folder / (file_name + "-" + std::to_string(::getuid()) + ".lock")).string();
-    // O_NOFOLLOW: in a shared /tmp the name must not be a link planted by someone else.
-    handle_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    return folder / (file_name + "-" + std::to_string(::getuid()) + ".lock");
+}
+
+}  // namespace
+
+InstanceLock::InstanceLock(const std::wstring& name) : InstanceLock(name, LockFolder()) {}
+
+InstanceLock::InstanceLock(const std::wstring& name, const std::filesystem::path& folder)
+    : InstanceLock(NamedLockFile(name, folder)) {}
+
+InstanceLock::InstanceLock(const std::filesystem::path& lock_file) : file_(lock_file) {
+    // O_NOFOLLOW: in a shared folder the name must not be a link planted by someone else.
+    // Read-only and readable by all: flock needs no write access, so another account that
+    // uses the same data folder (sudo -u, a second login) can take the same lock.
+    handle_ = ::open(file_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (handle_ < 0) {
         return;
     }

@@ -70,7 +70,8 @@ TEST_F(StoreTest, TwoThreadsKeepEveryOperationWhole) {
     EXPECT_EQ(worker_mismatches, 0);
     EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_macro_data"), kRounds);
     EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_key_otherdata"), kRounds);
-    EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_config_data"), 9 * kRounds);
+    // Defaults are added only where missing, however often and from whichever thread.
+    EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_config_data"), 9);
     EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_key_light_data"), 20 * kRounds);
     EXPECT_EQ(db_.CountAllMacroEvents(), 2 * kRounds);
     EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_key_macro_data"), 50);

@@ -145,14 +145,47 @@ TEST_F(StoreTest, OpeningAgainWhileOpenKeepsTheConnection) {
     EXPECT_TRUE(db_.GetMacro(1, macro));
 }
 
-TEST(ConfigDatabaseFiles, ExistingBackupIsNeverOverwritten) {
-    TempFolder folder;
-    std::filesystem::create_directories(folder.path() / "db");
-    const auto backup = folder.File("db/data_bak.db");
-    WriteBytes(backup, "the user's own file");
-    ConfigDatabase db;
-    ASSERT_TRUE(db.OpenDatabase(folder.Wide(), kDatabaseName));
-    EXPECT_EQ(ReadBytes(backup), "the user's own file");
+TEST(ConfigDatabaseFiles, BackupThatIsADatabaseIsKeptAndOneThatIsNotIsMadeAgain) {
+    // An earlier backup of other content, made as the program makes it.
+    TempFolder earlier;
+    std::filesystem::create_directories(earlier.path() / "db");
+    {
+        ConfigDatabase db;
+        ASSERT_TRUE(db.OpenDatabase(earlier.Wide(), kDatabaseName));
+        ASSERT_EQ(db.AddProfile({0, L"then", 0}), 1);
+    }
+    const std::string earlier_database = ReadBytes(earlier.File("db/kb_data_data_v5.db"));
+
+    struct Case {
+        const char* what;
+        std::string backup;
+        BackupState state;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a database", earlier_database, BackupState::kKept, false},
+        // What a copy cut short by a full disk leaves: the start of a database file.
+        {"a truncated copy", earlier_database.substr(0, 1024), BackupState::kRemade, true},
+        {"not a database", "the user's own text", BackupState::kRemade, true},
+        {"empty", "", BackupState::kRemade, true},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        std::filesystem::create_directories(folder.path() / "db");
+        const auto backup = folder.File("db/data_bak.db");
+        WriteBytes(backup, c.backup);
+        ConfigDatabase db;
+        ASSERT_TRUE(db.OpenDatabase(folder.Wide(), kDatabaseName)) << c.what;
+        EXPECT_EQ(db.Backup(), c.state) << c.what;
+        EXPECT_EQ(ReadBytes(backup),
+                  c.replaced ? ReadBytes(folder.File("db/kb_data_data_v5.db")) : c.backup)
+            << c.what;
+        // The copy was written beside the backup and renamed: nothing else is left there.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() / "db"),
+                                std::filesystem::directory_iterator()),
+                  2)
+            << c.what;
+    }
 }
 
 TEST(ConfigDatabaseFiles, ZeroByteFileGetsTheSchema) {
@@ -266,26 +299,134 @@ TEST(ConfigDatabaseFiles, FileThatIsNotADatabaseIsNeverChanged) {
     EXPECT_EQ(ReadBytes(file), garbage);
 }
 
-TEST_F(StoreTest, MissingTableFailsOnlyItsOwnOperations) {
-    ASSERT_EQ(db_.Execute("DROP TABLE t_macro_data"), 0);
+// A database of the program's own with a few rows, as bytes.
+std::string StoredDatabase() {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "db");
+    {
+        ConfigDatabase db;
+        EXPECT_TRUE(db.OpenDatabase(folder.Wide(), kDatabaseName));
+        for (int i = 0; i < 200; ++i) {
+            db.AddMacro(L"macro with a name long enough to fill pages " + std::to_wstring(i));
+        }
+    }
+    return ReadBytes(folder.File("db/kb_data_data_v5.db"));
+}
+
+TEST(ConfigDatabaseFiles, FilesThatCannotBeUsedAreReportedAndNeverChanged) {
+    const std::string stored = StoredDatabase();
+    std::string flipped = stored;
+    for (std::size_t i = 4096; i < flipped.size(); i += 4096) {
+        flipped[i + 17] = static_cast<char>(~flipped[i + 17]);  // inside each page's header
+    }
+    const auto read_only = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        DatabaseState state;
+        bool read_only_file = false;
+        bool read_only_folder = false;
+        bool locked = false;
+    };
+    const Case cases[] = {
+        {"random bytes", std::string(5000, '\x9c'), DatabaseState::kDamaged},
+        {"truncated", stored.substr(0, stored.size() / 2), DatabaseState::kDamaged},
+        {"damaged pages", flipped, DatabaseState::kDamaged},
+        {"header only", stored.substr(0, 100), DatabaseState::kDamaged},
+        {"read-only file", stored, DatabaseState::kReadOnly, true},
+        {"read-only folder", stored, DatabaseState::kReadOnly, false, true},
+        {"locked by another program", stored, DatabaseState::kBusy, false, false, true},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const auto db_folder = folder.path() / "db";
+        std::filesystem::create_directories(db_folder);
+        const auto file = folder.File("db/kb_data_data_v5.db");
+        WriteBytes(file, c.bytes);
+        if (c.read_only_file) {
+            std::filesystem::permissions(file, read_only);
+        }
+        if (c.read_only_folder) {
+            std::filesystem::permissions(db_folder, read_only | std::filesystem::perms::owner_exec);
+        }
+        SQLiteDB other;
+        if (c.locked) {
+            ASSERT_TRUE(other.Open(file.c_str(), {}, kSqliteOpenExisting));
+            ASSERT_EQ(other.Execute("BEGIN EXCLUSIVE"), 0);
+        }
+        ConfigDatabase db;
+        EXPECT_FALSE(db.OpenDatabase(folder.Wide(), kDatabaseName)) << c.what;
+        EXPECT_EQ(db.State(), c.state) << c.what;
+        EXPECT_FALSE(db.IsOpen()) << c.what;
+        EXPECT_EQ(db.Backup(), BackupState::kNotTried) << c.what;
+        EXPECT_EQ(db.AddProfile({0, L"p", 0}), 0) << c.what;
+        db.InsertDefaultConfig();
+        db.ResetDatabase(folder.Wide(), kDatabaseName);
+        EXPECT_FALSE(db.IsOpened()) << c.what;
+        other.Close();
+        EXPECT_EQ(ReadBytes(file), c.bytes) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder.File("db/data_bak.db"))) << c.what;
+        std::filesystem::permissions(db_folder, std::filesystem::perms::owner_all);
+    }
+}
+
+TEST_F(StoreTest, MissingTablesAreMadeOnOpenAndStoredRowsStay) {
+    ASSERT_EQ(db_.AddProfile({0, L"kept", 0}), 1);
+    db_.InsertDefaultConfig();
+    ASSERT_EQ(db_.Execute("DROP TABLE t_macro_data; DROP INDEX keylightindex; "
+                          "DROP TABLE t_musiclayer_data"),
+              0);
     ASSERT_TRUE(db_.Close());
+    const int settings = 9;
 
     ConfigDatabase db;
     ASSERT_TRUE(db.OpenDatabase(folder_.Wide(), kDatabaseName));
-    EXPECT_EQ(db.AddMacro(L"m"), 0);
-    EXPECT_EQ(db.InsertMacro({0, L"m", 0, 1, 1, 0}), 0);
-    EXPECT_FALSE(db.RenameMacro(1, L"n"));
-    MacroInfo macro;
-    EXPECT_FALSE(db.GetMacro(1, macro));
-    std::vector<MacroInfo> macros(1);
-    EXPECT_EQ(db.ListMacros(macros), 0);
-    EXPECT_TRUE(macros.empty());
-    EXPECT_FALSE(db.DeleteMacro(1));
-    EXPECT_FALSE(HasTable(db, "t_macro_data"));  // an existing file is not repaired
+    EXPECT_EQ(db.State(), DatabaseState::kCompleted);
+    EXPECT_EQ(db.AddedSchemaObjects(),
+              (std::vector<std::string>{"keylightindex", "t_macro_data", "macroidindex",
+                                        "t_musiclayer_data", "musiclayerindex"}));
+    EXPECT_EQ(db.AddMacro(L"m"), 1);
+    EXPECT_EQ(db.AddMusicLayer(L"music"), 1);
+    EXPECT_TRUE(HasTable(db, "keylightindex"));
+    std::vector<ProfileInfo> profiles;
+    ASSERT_EQ(db.ListProfiles(profiles), 1);
+    EXPECT_EQ(profiles[0].name, L"kept");
+    EXPECT_EQ(QueryInt(db, "SELECT count(*) FROM t_config_data"), settings);
+    ASSERT_TRUE(db.Close());
 
-    EXPECT_EQ(db.AddProfile({0, L"p", 0}), 1);
-    db.AddMacroEvents({{0, 1, 2, 0, 4, 10, L"A"}});
-    EXPECT_EQ(db.CountAllMacroEvents(), 1);
+    ConfigDatabase whole_again;
+    ASSERT_TRUE(whole_again.OpenDatabase(folder_.Wide(), kDatabaseName));
+    EXPECT_EQ(whole_again.State(), DatabaseState::kOpened);
+    EXPECT_TRUE(whole_again.AddedSchemaObjects().empty());
+}
+
+TEST_F(StoreTest, TableOfOtherShapeIsLeftAsItIs) {
+    // A table the program did not make stays: adding columns or rebuilding it could lose rows.
+    ASSERT_EQ(db_.Execute("DROP TABLE t_profile_data; CREATE TABLE t_profile_data(x TEXT); "
+                          "INSERT INTO t_profile_data VALUES ('theirs')"),
+              0);
+    ASSERT_TRUE(db_.Close());
+    ConfigDatabase db;
+    ASSERT_TRUE(db.OpenDatabase(folder_.Wide(), kDatabaseName));
+    EXPECT_EQ(db.State(), DatabaseState::kOpened);
+    EXPECT_EQ(QueryTexts(db, "SELECT x FROM t_profile_data"), std::vector<std::string>{"theirs"});
+}
+
+TEST_F(StoreTest, DefaultSettingsAreAddedOnlyWhereMissing) {
+    // Profile loading finds no profile at every start when the profile table cannot be used;
+    // the defaults must not pile up.
+    db_.InsertDefaultConfig();
+    ASSERT_TRUE(db_.SetConfigValue(L"disable_win", L"1"));
+    ASSERT_EQ(db_.Execute("DELETE FROM t_config_data WHERE key = 'lightmode'"), 0);
+    db_.InsertDefaultConfig();
+    db_.InsertDefaultConfig();
+    EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_config_data"), 9);
+    EXPECT_EQ(QueryInt(db_, "SELECT count(DISTINCT key) FROM t_config_data"), 9);
+    std::wstring value;
+    ASSERT_TRUE(db_.GetConfigValue(L"disable_win", value));
+    EXPECT_EQ(value, L"1");
+    ASSERT_TRUE(db_.GetConfigValue(L"lightmode", value));
+    EXPECT_EQ(value, L"1");
 }
 
 TEST_F(StoreTest, FactoryResetEmptiesEveryTableAndRestartsIds) {
