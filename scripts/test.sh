@@ -102,6 +102,17 @@ if [ ${#threaded[@]} -gt 0 ]; then
     run_ctest build-tsan -L threaded
 fi
 
+# ---- package: the Debian package, built in Release, installed and started (begin) ----
+# Builds the package (so the Release build stays clean), installs it with dpkg, starts the
+# installed program under the X server above until its window shows, and removes it again.
+echo "== Debian package (Release build, install, start)"
+if scripts/package-test.sh build-package; then
+    total_passed=$((total_passed + 1))
+else
+    total_failed=$((total_failed + 1))
+fi
+# ---- package: the Debian package, built in Release, installed and started (end) ----
+
 if [ -d tests/fuzz ]; then
     echo "== fuzzers (short run)"
     scripts/fuzz.sh 30 || total_failed=$((total_failed + 1))
