@@ -19,6 +19,7 @@
 #include "platform/fs_path.h"
 #include "platform/ini_file.h"
 #include "platform/instance_lock.h"
+#include "platform/resource_folder.h"
 #include "protocol/keyboard_jobs.h"
 #include "sim/demo_keyboard.h"
 #include "store/config_database.h"
@@ -76,7 +77,7 @@ void ConnectKeyboard(const IniFile& config, ConfigDatabase& database, bool demo_
                            : "keyboard: none attached; the virtual keyboard stands in. To reach a "
                              "real keyboard as an ordinary user, install the udev rule once: "
                              "sudo " +
-                                 Utf8(JoinPath(GetModuleFolder(), L"udev/install-udev-rule.sh")));
+                                 Utf8(JoinPath(GetResourceFolder(), L"udev/install-udev-rule.sh")));
     }
 
     CDeviceManager& devices = CDeviceManager::GetInstance();
@@ -142,7 +143,7 @@ int RunWindowless(bool demo_requested) {
     const bool opened = database.OpenDatabase(GetDataFolder(), L"kb_data");
     Say(opened ? "database: " + database.DatabasePath() : "database: could not be opened");
 
-    const std::wstring config_path = JoinPath(GetModuleFolder(), L"config.ini");
+    const std::wstring config_path = JoinPath(GetResourceFolder(), L"config.ini");
     const IniFile config = IniFile::Load(ToFsPath(config_path));
     if (config.IsLoaded()) {
         Say("configuration: " + Utf8(config_path));

@@ -22,6 +22,7 @@
 #include "platform/fs_path.h"
 #include "platform/ini_file.h"
 #include "platform/instance_lock.h"
+#include "platform/resource_folder.h"
 #include "sim/demo_keyboard.h"
 #include "store/config_database.h"
 #include "tessera/core/manager.h"
@@ -75,7 +76,7 @@ KeyboardChoice ChooseKeyboard(const IniFile& config, bool demo_requested) {
         choice.notice = L"Demo mode: the virtual keyboard (Ctrl+Shift+U unplugs and replugs it).";
     } else {
         const std::wstring installer =
-            L"sudo " + JoinPath(GetModuleFolder(), L"udev/install-udev-rule.sh");
+            L"sudo " + JoinPath(GetResourceFolder(), L"udev/install-udev-rule.sh");
         choice.notice =
             (diagnosis ? ExplainDiagnosis(*diagnosis, installer) : L"The HID library is missing.") +
             L" The virtual keyboard stands in.";
@@ -110,6 +111,8 @@ int RunMainWindow(bool demo) {
         return 1;
     }
     Tessera::UsePlatform(std::move(platform));
+    // Beside the program in a build tree, <prefix>/share/keyloom/ when installed.
+    Tessera::Manager::SetSkinFolder(GetResourceFolder() + L"images/");
 
     const WindowlessStartupResult startup = RunWindowlessStartup();
     Tessera::SetTextLanguage(static_cast<unsigned>(startup.lcid));
@@ -121,7 +124,7 @@ int RunMainWindow(bool demo) {
                            L"db could not be opened; nothing you change will be kept.";
     }
 
-    const std::wstring config_path = JoinPath(GetModuleFolder(), L"config.ini");
+    const std::wstring config_path = JoinPath(GetResourceFolder(), L"config.ini");
     const IniFile config = IniFile::Load(ToFsPath(config_path));
     std::wstring notice;
     if (!config.IsLoaded()) {
