@@ -64,7 +64,9 @@ public:
 class FakePageHost final : public PageHost {
 public:
     explicit FakePageHost(Tessera::MDialog& window) : window_(window) {
-        database.OpenDatabase(folder.path().wstring() + L"/", L"kb_data");
+        // The data folder holds the database in its "db" folder, as the program's does.
+        std::filesystem::create_directories(folder.path() / "db");
+        EXPECT_TRUE(database.OpenDatabase(folder.path().wstring() + L"/", L"kb_data"));
     }
 
     ConfigDatabase& Database() override { return database; }
@@ -98,7 +100,7 @@ public:
         }
     }
 
-    test_support::TempFolder folder{L"db"};
+    test_support::TempFolder folder{L"data"};
     ConfigDatabase database;
     IniFile config = IniFile::Parse("[TEXT]\nMUSIC_AMPLITUDE=400\nVERSION=1.0\n");
     SessionState session;
