@@ -1,5 +1,7 @@
 #include "app/main_window_startup.h"
 
+#include "app/store_startup.h"
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -92,10 +94,12 @@ std::unique_ptr<Visualizer> CreateVisualizer() {
 }  // namespace
 
 int RunMainWindow(bool demo) {
-    // Held until the process ends, however it ends.
-    static const InstanceLock instance_lock{std::wstring(kInstanceName)};
-    const std::string activation_path = ActivationSocketPath(GetDataFolder());
-    if (instance_lock.AlreadyExists()) {
+    const DataFolderLocation location = LocateDataFolder();
+    // Held until the process ends, however it ends: one running program per data folder.
+    static const std::unique_ptr<InstanceLock> instance_lock =
+        TakeInstanceLock(location, kInstanceName);
+    const std::string activation_path = ActivationSocketPath(location.folder);
+    if (instance_lock->AlreadyExists()) {
         Say(RequestActivation(activation_path)
                 ? "keyloom is already running; its window was brought to the front."
                 : "keyloom is already running.");
@@ -118,11 +122,14 @@ int RunMainWindow(bool demo) {
     Tessera::SetTextLanguage(static_cast<unsigned>(startup.lcid));
 
     ConfigDatabase database;
-    std::wstring database_message;
-    if (!database.OpenDatabase(GetDataFolder(), L"kb_data")) {
-        database_message = L"The database in " + GetDataFolder() +
-                           L"db could not be opened; nothing you change will be kept.";
+    const StoreStartup store = OpenStartupDatabase(database, location);
+    if (!store.note.empty()) {
+        Say("database: " + WideToUtf8(store.note));
     }
+    if (!store.message.empty()) {
+        Say("database: " + WideToUtf8(store.message));
+    }
+    const std::wstring database_message = store.message;
 
     const std::wstring config_path = JoinPath(GetResourceFolder(), L"config.ini");
     const IniFile config = IniFile::Load(ToFsPath(config_path));
