@@ -21,6 +21,10 @@ namespace Tessera::gtk_backend {
 
 class GtkNativeWindow;
 
+// Object data marking an edit field whose input method is off (a field that captures keys):
+// the window still hears that field's keys as key messages, so the program can name them.
+inline constexpr const char* kKeyCaptureFieldData = "tessera-key-capture-field";
+
 class GtkPlatform : public Platform {
 public:
     GtkPlatform();

@@ -111,6 +111,8 @@ public:
     void SetInputMethodEnabled(bool enabled) override {
         inputMethod_ = enabled;
         g_object_set(entry_, "im-module", enabled ? nullptr : "gtk-im-context-simple", nullptr);
+        g_object_set_data(G_OBJECT(entry_), kKeyCaptureFieldData,
+                          enabled ? nullptr : GINT_TO_POINTER(1));
     }
     bool IsInputMethodEnabled() const override { return inputMethod_; }
 

@@ -733,8 +733,12 @@ gboolean GtkNativeWindow::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer d
 
 gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* self = static_cast<GtkNativeWindow*>(data);
-    // A focused native edit field takes its keys through GTK's own propagation.
-    if (gtk_window_get_focus(GTK_WINDOW(self->window_)) != nullptr) {
+    // A focused native edit field takes its keys through GTK's own propagation. A capture
+    // field takes them too (Enter and Escape close it), but the window hears them first.
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(self->window_));
+    const bool capture_field =
+        focus != nullptr && g_object_get_data(G_OBJECT(focus), kKeyCaptureFieldData) != nullptr;
+    if (focus != nullptr && !capture_field) {
         return FALSE;
     }
     // The key's unshifted meaning decides its virtual key, as on Windows.
@@ -767,6 +771,9 @@ gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
         const unsigned msg =
             press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         self->Input(msg, vk, lParam);
+    }
+    if (capture_field) {
+        return FALSE;
     }
     if (press && self->window_ != nullptr) {
         const gunichar ch = gdk_keyval_to_unicode(event->keyval);
