@@ -10,6 +10,7 @@
 
 #include "app/instance_activation.h"
 #include "app/main_window_startup.h"
+#include "app/store_startup.h"
 #include "app/windowless_startup.h"
 #include "device/device_config.h"
 #include "device/device_manager.h"
@@ -119,15 +120,16 @@ void ConnectKeyboard(const IniFile& config, ConfigDatabase& database, bool demo_
 }
 
 int RunWindowless(bool demo_requested) {
-    // Held until the process ends, however it ends.
-    static const InstanceLock instance_lock{std::wstring(kInstanceName)};
-    if (instance_lock.AlreadyExists()) {
+    // Held until the process ends, however it ends: the same lock as the window's.
+    static const std::unique_ptr<InstanceLock> instance_lock =
+        TakeInstanceLock(LocateDataFolder(), kInstanceName);
+    if (instance_lock->AlreadyExists()) {
         Say(ActivateRunningInstance() ? "keyloom is already running; its window was brought "
                                         "to the front."
                                       : "keyloom is already running.");
         return 0;
     }
-    if (instance_lock.GetState() == InstanceLock::State::kUnavailable) {
+    if (instance_lock->GetState() == InstanceLock::State::kUnavailable) {
         Say("note: the single-instance lock could not be made; carrying on without it.");
     }
 
