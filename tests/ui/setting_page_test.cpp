@@ -1,0 +1,98 @@
+// The SETTING page: the game boxes store their values and reach the keyboard as the flag byte,
+// and Restore Factory asks before it wipes anything.
+
+#include "ui/pages/setting_page.h"
+
+#include <gtest/gtest.h>
+
+#include "tessera/controls/button.h"
+#include "tessera/controls/check_buttons.h"
+#include "tests/ui/key_keyboard_rig.h"
+#include "tests/ui/page_fixture.h"
+
+namespace keyloom {
+namespace {
+
+constexpr const wchar_t* kKeys[3] = {L"disable_win", L"disable_alttab", L"disable_altf4"};
+
+class SettingPageTest : public ui_test::PageFixture<SettingPage> {
+protected:
+    std::wstring Stored(const wchar_t* key) {
+        std::wstring value;
+        return host_->database.GetConfigValue(key, value) ? value : L"(missing)";
+    }
+    void ClickBox(int index) { ClickControl(*page_->GameBox(index)); }
+    std::uint8_t FlagByte() { return rig_.keyboard->Tables().settings[25]; }
+
+    ui_test::VirtualKeyboardRig rig_{host_->database};
+};
+
+TEST_F(SettingPageTest, BoxesStoreTheirValuesAndTheKeyboardGetsTheFlagByte) {
+    host_->database.InsertDefaultConfig();
+    page_->Fill();
+    for (int i = 0; i < 3; ++i) {
+        ClickBox(i);
+    }
+    for (const wchar_t* key : kKeys) {
+        EXPECT_EQ(Stored(key), L"1") << key;
+    }
+    EXPECT_EQ(host_->jobs, std::vector<WorkerTask>(3, WorkerTask::kWriteSettings));
+    ASSERT_TRUE(rig_.Run(host_->jobs, host_->session));
+    EXPECT_EQ(FlagByte(), 0x07);
+
+    ClickBox(0);
+    ClickBox(1);
+    EXPECT_EQ(Stored(L"disable_win"), L"0");
+    ASSERT_TRUE(rig_.Run(host_->jobs, host_->session));
+    EXPECT_EQ(FlagByte(), 0x04);
+}
+
+TEST_F(SettingPageTest, AMissingSettingIsAddedSoTheBoxAndTheStoreAgree) {
+    ASSERT_EQ(Stored(L"disable_win"), L"(missing)");
+    ClickBox(0);
+    EXPECT_EQ(page_->GameBox(0)->GetCheck(), 1);
+    EXPECT_EQ(Stored(L"disable_win"), L"1");
+    ASSERT_TRUE(rig_.Run(host_->jobs, host_->session));
+    EXPECT_EQ(FlagByte(), 0x01);
+}
+
+TEST_F(SettingPageTest, FillChecksABoxOnlyForTheExactValueOne) {
+    host_->database.InsertDefaultConfig();
+    host_->database.SetConfigValue(L"disable_win", L"1");
+    host_->database.SetConfigValue(L"disable_alttab", L"01");
+    host_->database.SetConfigValue(L"disable_altf4", L"true");
+    page_->Fill();
+    EXPECT_EQ(page_->GameBox(0)->GetCheck(), 1);
+    EXPECT_EQ(page_->GameBox(1)->GetCheck(), 0);
+    EXPECT_EQ(page_->GameBox(2)->GetCheck(), 0);
+}
+
+TEST_F(SettingPageTest, RestoreFactoryChangesNothingWhenDeclinedAndWipesWhenAccepted) {
+    host_->database.InsertDefaultConfig();
+    host_->database.SetConfigValue(L"disable_win", L"1");
+    ProfileInfo profile;
+    profile.name = L"Mine";
+    ASSERT_GT(host_->database.AddProfile(profile), 0);
+
+    host_->message_answers = {kMessageResultNo};
+    ClickControl(*page_->RestoreButton());
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(host_->messages[0].style, kMessageYesNo);
+    std::vector<ProfileInfo> profiles;
+    EXPECT_EQ(host_->database.ListProfiles(profiles), 1);
+    EXPECT_EQ(Stored(L"disable_win"), L"1");
+    EXPECT_TRUE(host_->jobs.empty());
+    EXPECT_EQ(host_->macro_page_resets, 0);
+
+    host_->message_answers = {kMessageResultOk};
+    ClickControl(*page_->RestoreButton());
+    EXPECT_EQ(host_->database.ListProfiles(profiles), 0);
+    EXPECT_EQ(Stored(L"disable_win"), L"(missing)");
+    EXPECT_EQ(host_->macro_page_resets, 1);
+    EXPECT_EQ(host_->jobs, std::vector<WorkerTask>{WorkerTask::kFactoryReset});
+    ASSERT_TRUE(rig_.Run(host_->jobs, host_->session));
+    EXPECT_EQ(rig_.keyboard->FirmwareCounts().factory_resets, 1u);
+}
+
+}  // namespace
+}  // namespace keyloom
