@@ -78,13 +78,15 @@ private:
 
 DeviceMainDlg::DeviceMainDlg(Services services)
     : services_(std::move(services)),
-      jobs_(services_.devices, services_.database),
+      jobs_(services_.devices, services_.database,
+            services_.clock != nullptr ? *services_.clock : SystemClock::Instance()),
       link_(services_.devices, services_.library, std::move(services_.hotplug),
             KeyboardLink::Events{[this] { PostJob(WorkerTask::kDeviceArrived); },
                                  [this] { OnKeyboardLost(); },
                                  [this](int action_id) { OnKeyAction(action_id); }}),
       bridge_(std::make_unique<WorkerBridge>(*this)),
-      worker_(queue_, jobs_, link_.Device(), services_.database, services_.visualizer, *bridge_),
+      worker_(queue_, jobs_, link_.Device(), services_.database, services_.visualizer, *bridge_,
+              services_.clock != nullptr ? *services_.clock : SystemClock::Instance()),
       key_page_(std::make_unique<KeyPage>(*this)),
       lighting_page_(std::make_unique<LightingPage>(*this)),
       home_page_(std::make_unique<HomePage>(*this)),
@@ -153,7 +155,9 @@ void DeviceMainDlg::UISize(Tessera::CRect client) {
 }
 
 void DeviceMainDlg::StartWorker() {
-    worker_.Start();
+    if (services_.start_worker_thread) {
+        worker_.Start();
+    }
 }
 
 // ---- PageHost ----

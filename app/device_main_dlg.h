@@ -61,9 +61,13 @@ public:
         std::wstring startup_message;
         // Demo mode: Ctrl+Shift+U unplugs or replugs the virtual keyboard. Null elsewhere.
         std::function<void()> toggle_virtual_plug;
-        // How the process ends at once (close button, quit request): the default drains
-        // the queued writes and calls _exit(0). Tests replace it.
+        // How the process ends at once (close button, quit request) once the queued writes
+        // are sent: _exit by default. Tests replace it.
         std::function<void(int exit_code)> end_process;
+        // The keyboard's pauses (tests give virtual time) and whether the window starts the
+        // worker thread (tests step the worker themselves).
+        Clock* clock = nullptr;
+        bool start_worker_thread = true;
     };
 
     explicit DeviceMainDlg(Services services);
@@ -140,6 +144,9 @@ private:
     void UpdateStatus();
 
     Services services_;
+    // Tells posted closures whether the window still exists (they may outlive it in tests).
+    // Made before the members that hand it to their closures.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     SessionState session_;
     JobQueue queue_;
     KeyboardJobs jobs_;
@@ -165,8 +172,6 @@ private:
     int activations_ = 0;
     std::vector<std::wstring> messages_shown_;
     std::deque<int> message_answers_;  // scripted answers of the next message boxes
-    // Tells posted closures whether the window still exists (they may outlive it in tests).
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace keyloom

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/device_main_dlg.h"
+#include "device/clock.h"
+#include "device/device_manager.h"
+#include "localization/load_text.h"
+#include "platform/file_dialogs.h"
+#include "platform/ini_file.h"
+#include "protocol/command_frame.h"
+#include "sim/sim_hid_library.h"
+#include "sim/sim_hotplug_monitor.h"
+#include "sim/virtual_keyboard.h"
+#include "store/config_database.h"
+#include "tessera/controls/tab_ctrl.h"
+#include "tessera/core/manager.h"
+#include "tessera/platform/null/null_platform.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/page_fixture.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/page_layout.h"
+
+namespace keyloom {
+namespace {
+
+// The main window on the null backend over a virtual keyboard on virtual time. The worker is
+// stepped by the test, and its posts delivered with Deliver().
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        auto platform = std::make_unique<Tessera::NullPlatform>();
+        platform_ = platform.get();
+        Tessera::UsePlatform(std::move(platform));
+        Tessera::Manager::SetSkinFolder(KEYLOOM_SKIN_DIR L"/");
+        CurrentLcid = 1033;
+        std::filesystem::create_directories(folder.path() / "db");
+        database.OpenDatabase(folder.path().wstring() + L"/", L"kb_data");
+        SetMessageBoxHook([this](const std::wstring& message, const std::wstring&, int) {
+            boxes.push_back(message);
+            return 1;
+        });
+        DeviceMainDlg::Services services{database,
+                                         config,
+                                         manager,
+                                         library,
+                                         std::make_unique<sim::SimHotplugMonitor>(keyboard),
+                                         files,
+                                         computer,
+                                         nullptr,
+                                         L"",
+                                         L"",
+                                         {},
+                                         [this](int code) { ended = code; },
+                                         &clock,
+                                         false};
+        window = std::make_unique<DeviceMainDlg>(std::move(services));
+        EXPECT_TRUE(window->CreateMainWindow());
+        window->ShowWindow(Tessera::SW_SHOW);
+    }
+    ~MainWindowTest() override {
+        window.reset();
+        SetMessageBoxHook({});
+    }
+
+    // Runs the worker until the queue is empty and hands its results to the window.
+    void Deliver() {
+        for (int round = 0; round < 4; ++round) {
+            platform_->ProcessPending();
+            while (window->GetWorker().Step()) {
+            }
+        }
+        platform_->ProcessPending();
+    }
+    void ClickTab(int index) {
+        const Tessera::CRect bar = window->Frame().Tabs()->GetRect();
+        const int width = bar.Width() / kPageCount;
+        const Tessera::CPoint point(bar.left + width * index + width / 2,
+                                    (bar.top + bar.bottom) / 2);
+        ASSERT_EQ(window->Frame().Tabs()->ItemAt(point), index);
+        platform_->Click(*window->GetSafeHwnd(), point);
+        platform_->ProcessPending();
+    }
+    bool Shown(unsigned page_id) { return window->LayoutOf(page_id)->IsVisible() != 0; }
+    void Unplug() {
+        keyboard->Unplug();
+        Deliver();
+    }
+
+    Tessera::NullPlatform* platform_ = nullptr;
+    ManualClock clock;
+    std::shared_ptr<sim::VirtualKeyboard> keyboard =
+        std::make_shared<sim::VirtualKeyboard>(sim::KeyboardOptions{}, clock);
+    sim::SimHidLibrary library{keyboard};
+    CDeviceManager manager{library, clock};
+    test_support::TempFolder folder{L"data"};
+    ConfigDatabase database;
+    IniFile config = IniFile::Parse(
+        "[TEXT]\nVID =3412\nPID =7A21\nVERSION=1.0\n1033=Keyloom\n2052=Keyloom zh\n");
+    ScriptedFileDialogs files;
+    ui_test::RecordingComputerActions computer;
+    std::vector<std::wstring> boxes;
+    int ended = -1;
+    std::unique_ptr<DeviceMainDlg> window;
+};
+
+TEST_F(MainWindowTest, StartsOnHomeAndReadsTheKeyboardOnce) {
+    EXPECT_EQ(window->CurrentPage(), kHomePageId);
+    EXPECT_TRUE(Shown(kHomePageId));
+    EXPECT_EQ(window->Frame().Status(), L"Reading the keyboard\u2026");
+    Deliver();
+    EXPECT_TRUE(window->GetWorker().ReloadDone());
+    EXPECT_EQ(window->JobsDone(), window->JobsPosted());
+    EXPECT_EQ(window->Frame().Status(), L"");
+}
+
+TEST_F(MainWindowTest, TabsSwitchPagesShowingExactlyOne) {
+    Deliver();
+    const struct {
+        int tab;
+        unsigned page;
+    } steps[] = {{1, kDevicePageId},  {3, kMusicPageId}, {2, kMacroPageId},
+                 {4, kSettingPageId}, {0, kHomePageId},  {0, kHomePageId}};
+    for (const auto& step : steps) {
+        ClickTab(step.tab);
+        EXPECT_EQ(window->CurrentPage(), step.page) << "tab " << step.tab;
+        for (unsigned id = kHomePageId; id < kHomePageId + kPageCount; ++id) {
+            EXPECT_EQ(Shown(id), id == step.page) << "tab " << step.tab << ", page " << id;
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowTest, WithoutTheKeyboardATabClickAsksForItAndReplugReloads) {
+    Deliver();
+    ClickTab(1);
+    ASSERT_EQ(window->CurrentPage(), kDevicePageId);
+    Unplug();
+    // The page was left as by a tab change, and nothing is shown until a tab is clicked.
+    EXPECT_FALSE(window->IsConnected());
+    EXPECT_EQ(window->CurrentPage(), kNoPage);
+    EXPECT_FALSE(Shown(kDevicePageId));
+
+    ClickTab(2);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0], LoadText(2));
+    EXPECT_EQ(window->Frame().Tabs()->GetSelectItem(), 0);
+    EXPECT_EQ(window->CurrentPage(), kNoPage);
+
+    // Offline, a saved setting waits for the keyboard.
+    window->PostJob(WorkerTask::kWriteSettings);
+    Deliver();
+    EXPECT_EQ(window->GetWorker().PendingResends().count(WorkerTask::kWriteSettings), 1U);
+
+    keyboard->ClearRecord();
+    keyboard->Replug();
+    Deliver();
+    EXPECT_TRUE(window->IsConnected());
+    EXPECT_TRUE(window->GetWorker().PendingResends().empty());
+    bool settings_written = false;
+    for (const Report& report : keyboard->ConfigRequests()) {
+        settings_written = settings_written || report[1] == command::kWriteSettings;
+    }
+    EXPECT_TRUE(settings_written);
+    ClickTab(2);
+    EXPECT_EQ(window->CurrentPage(), kMacroPageId);
+    EXPECT_EQ(boxes.size(), 1U);
+}
+
+TEST_F(MainWindowTest, TheCloseButtonSendsWhatWasSavedThenEnds) {
+    Deliver();
+    window->GetWorker().Start();
+    keyboard->ClearRecord();
+    window->PostJob(WorkerTask::kWriteMacros);
+    window->OnMessage(kCloseButtonId, Tessera::NOTIFY_CLICK, 0, 0);
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(window->IsWindowVisible());
+    bool macros_written = false;
+    for (const Report& report : keyboard->ConfigRequests()) {
+        macros_written = macros_written || report[1] == command::kWriteMacroArea;
+    }
+    EXPECT_TRUE(macros_written);
+}
+
+TEST_F(MainWindowTest, TheLanguageMessageRetitlesTheFrame) {
+    Deliver();
+    const auto caption = [this] {
+        return dynamic_cast<Tessera::MControlFont*>(window->GetControl(33))->GetTitle();
+    };
+    EXPECT_EQ(caption(), L"Keyloom");
+    CurrentLcid = 2052;
+    window->SendMessageW(kLanguageChangedMessage, 0, 0);
+    CurrentLcid = 1033;
+    EXPECT_EQ(caption(), L"Keyloom zh");
+    // The quit request without its code is refused.
+    EXPECT_EQ(window->SendMessageW(kQuitRequestMessage, 0, 1), 0);
+    EXPECT_EQ(ended, -1);
+}
+
+TEST(UiPostTest, PostsFromAnotherThreadRunInTheirOrder) {
+    auto platform = std::make_unique<Tessera::NullPlatform>();
+    Tessera::NullPlatform* null_platform = platform.get();
+    Tessera::UsePlatform(std::move(platform));
+    std::vector<int> seen;
+    std::thread poster([&seen] {
+        for (int i = 0; i < 200; ++i) {
+            Tessera::CurrentPlatform().PostToUi([&seen, i] { seen.push_back(i); });
+        }
+    });
+    poster.join();
+    null_platform->ProcessPending();
+    ASSERT_EQ(seen.size(), 200U);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(seen[static_cast<std::size_t>(i)], i);
+    }
+}
+
+}  // namespace
+}  // namespace keyloom
