@@ -14,6 +14,9 @@ constexpr int kLadderLongPause = 5;
 constexpr int kCommandReadTimeout = 100;
 constexpr int kDrainReadTimeout = 50;
 constexpr int kDrainPause = 10;
+// Old answers a read may drain before its request. A keyboard that keeps sending more is
+// flooding the interface: the exchange fails instead of holding the device lock for ever.
+constexpr int kMaxDrainedReports = 64;
 constexpr int kStreamPause = 2;
 constexpr int kStreamReadTimeout = 10;
 
@@ -264,7 +267,11 @@ bool CDeviceManager::ReadCommand(Frame& frame, int keyboard_index) {
     // The 64-byte write drops report byte 63, which the keyboard then receives as 0.
     frame[1 + kChecksumByte] = FrameChecksum(frame, 62);
     Report stale{};
+    int drained = 0;
     while (device->ReadTimeout(stale.data(), stale.size(), kDrainReadTimeout) > 0) {
+        if (++drained > kMaxDrainedReports) {
+            return false;
+        }
         Pause(kDrainPause);
     }
     return CommandLadder(*device, frame, kReportSize);

@@ -136,6 +136,53 @@ TEST_F(SimDeviceTest, ReadCommandDrainsStaleReportsAndAnswersItsOwnRequest) {
     EXPECT_EQ(keyboard->FirmwareCounts().refused, 0U);  // checksum over bytes 4..62
 }
 
+// A keyboard whose input never runs dry: every read returns a report at once.
+class FloodingLibrary final : public HidLibrary {
+public:
+    class Device final : public HidDevice {
+    public:
+        explicit Device(int& writes) : writes_(writes) {}
+        int Write(const std::uint8_t*, std::size_t length) override {
+            ++writes_;
+            return static_cast<int>(length);
+        }
+        int ReadTimeout(std::uint8_t* data, std::size_t length, int) override {
+            std::fill(data, data + length, std::uint8_t{0xAA});
+            return static_cast<int>(length);
+        }
+        bool GetManufacturerString(std::wstring&) override { return false; }
+        bool GetProductString(std::wstring&) override { return false; }
+
+    private:
+        int& writes_;
+    };
+    std::vector<HidDeviceInfo> Enumerate(std::uint16_t, std::uint16_t) override {
+        HidDeviceInfo info;
+        info.path = "flood";
+        info.vendor_id = 0x3412;
+        info.product_id = 0x7A21;
+        info.interface_number = 2;
+        info.interface_identity = L"vid_3412&pid_7a21&mi_02";
+        return {info};
+    }
+    std::unique_ptr<HidDevice> OpenPath(const std::string&) override {
+        return std::make_unique<Device>(writes);
+    }
+    int writes = 0;
+};
+
+TEST(FloodingKeyboardTest, ReadCommandGivesUpInsteadOfHoldingTheDeviceForEver) {
+    ManualClock clock;
+    FloodingLibrary library;
+    CDeviceManager manager(library, clock);
+    manager.AddFilter(0x3412, 0x7A21, L"", L"vid_3412&pid_7a21&mi_02");
+    manager.Rescan();
+    Frame frame = RequestFrame(0x07, 56, 56);
+    EXPECT_FALSE(manager.ReadCommand(frame, 0));
+    EXPECT_LT(clock.Sleeps().size(), 100U);
+    EXPECT_EQ(library.writes, 0);  // the request is not sent into the flood
+}
+
 TEST_F(SimDeviceTest, SendCommandTakesTheFirstReportThatArrivesEvenWhenStale) {
     keyboard->QueueStaleReports(1);
     Frame frame = RequestFrame(0x07, 56, 0);
