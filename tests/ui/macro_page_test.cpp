@@ -540,11 +540,14 @@ TEST_F(MacroFileTest, ExportWritesTheSelectedMacroUnderAChosenNameAndImportsBack
               LoadMacroSteps(Db(), static_cast<int>(page_->MacroList()->GetItemData(0))));
 }
 
-TEST_F(MacroPageTest, ResetEmptiesThePage) {
+TEST_F(MacroPageTest, ResetEmptiesThePageAndDropsARecordingInProgress) {
     page_->AddMacro();
     page_->StartRecording();
-    page_->Reset();
+    Press('A', kScanA);
+    page_->Reset();  // the store was emptied: nothing may be written back into it
     EXPECT_FALSE(page_->IsRecording());
+    EXPECT_FALSE(grab_.active);
+    EXPECT_EQ(Db().CountAllMacroEvents(), 0);
     EXPECT_EQ(MacroCount(), 0);
     EXPECT_FALSE(page_->RecordButton()->IsEnabled());
 }

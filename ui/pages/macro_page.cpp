@@ -171,7 +171,7 @@ void MacroPage::BuildStepControls(Tessera::MPanel& layout) {
     record_list_ = MakeControl<Tessera::CRecordList>(layout, L"CRecordList", kRecordListId);
     record_icons_ = std::make_unique<Tessera::MImageList>();
     for (const wchar_t* icon : kStepIcons) {
-        record_icons_->AddImage(Tessera::Manager::GetSkinFolder() + icon, 0, 2);
+        record_icons_->AddImage(Tessera::Manager::GetSkinFolder() + icon, 0, 1);
     }
     record_icons_->SetDrawImgSize(30, 30);
     if (record_list_ != nullptr) {
@@ -306,7 +306,8 @@ void MacroPage::Fill() {
 }
 
 void MacroPage::Reset() {
-    StopRecording();
+    // The store was just emptied: a recording in progress has no macro left to go to.
+    EndRecording();
     if (macro_list_ != nullptr) {
         macro_list_->DeleteAllItems();
     }
@@ -855,6 +856,13 @@ void MacroPage::StartRecording() {
 }
 
 void MacroPage::StopRecording() {
+    if (IsRecording()) {
+        EndRecording();
+        SaveSteps();
+    }
+}
+
+void MacroPage::EndRecording() {
     if (!IsRecording()) {
         return;
     }
@@ -862,14 +870,12 @@ void MacroPage::StopRecording() {
         grab_->Stop();
     }
     // Keys still held get their key-ups, so playback releases what it pressed.
-    const std::vector<MacroStep> owed = recorder_.Stop();
-    InsertLines(-1, owed);
+    InsertLines(-1, recorder_.Stop());
     if (recording_note_ != nullptr) {
         recording_note_->SetVisible(0);
     }
     EnableRecordingControls(false);
     ApplyTexts();
-    SaveSteps();
 }
 
 void MacroPage::OnRecordedKey(unsigned msg, Tessera::WPARAM wParam, Tessera::LPARAM lParam) {

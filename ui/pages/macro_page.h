@@ -147,6 +147,8 @@ private:
     void UpdateMemoryGauge();
     void EnableStepControls(bool enable);
     void EnableRecordingControls(bool recording);
+    // Gives the keyboard back and ends the recording without storing it.
+    void EndRecording();
     void OnRecordedKey(unsigned msg, Tessera::WPARAM wParam, Tessera::LPARAM lParam);
     void OnKeyFieldKey(unsigned msg, Tessera::WPARAM wParam, Tessera::LPARAM lParam);
     void RunMacroMenu();
