@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs the keyloom program in throw-away home folders: a first start, a second instance while
-# the first holds the lock, and a start with no config.ini and an unusable home folder.
+# the first holds the lock, a start with no config.ini and an unusable home folder, a first
+# start stopped by a file-size limit, a home and a program folder named in Latin-1, and a
+# Documents folder that leads nowhere.
 set -u
 program="$1"
 work=$(mktemp -d)
@@ -40,6 +42,52 @@ HOME="$work/file_home" XDG_CONFIG_HOME="$work/file_home/cfg" XDG_RUNTIME_DIR="$w
 check "unusable folders" "language: 2052" "$work/broken.txt"
 check "unusable folders" "database: could not be opened" "$work/broken.txt"
 check "unusable folders" "is missing; no keyboard is configured." "$work/broken.txt"
+
+# Tables of the database in a data folder ("" when sqlite3 is not installed).
+tables() {
+    command -v sqlite3 >/dev/null 2>&1 || return 0
+    sqlite3 "$1/db/kb_data_data_v5.db" "SELECT count(*) FROM sqlite_master WHERE type='table' AND name LIKE 't_%'"
+}
+
+# A first start cut short by a file-size limit; the next start brings the file up to the schema.
+home="$work/limited"
+mkdir -p "$home"
+(trap '' XFSZ; ulimit -f 40; HOME="$home" XDG_CONFIG_HOME="" "$program" --windowless) \
+    >"$work/limited1.txt" 2>&1
+HOME="$home" XDG_CONFIG_HOME="" "$program" --windowless >"$work/limited2.txt" 2>&1
+check "start after a size limit" "database: $home/Ostrel X9 Driver Files/db/kb_data_data_v5.db" \
+    "$work/limited2.txt"
+count=$(tables "$home/Ostrel X9 Driver Files")
+if [ -n "$count" ] && [ "$count" != 9 ]; then
+    echo "FAIL: after a start cut short by a size limit the database holds $count tables"; failed=1
+fi
+
+# A home and a program folder named in Latin-1: both are used byte for byte.
+latin="$work/andr$(printf '\351')"
+mkdir -p "$latin/home/Documents" "$latin/bin"
+cp "$program" "$latin/bin/keyloom"
+cp "$(dirname "$program")/config.ini" "$latin/bin/" 2>/dev/null
+[ -d "$(dirname "$program")/../lib" ] && cp -r "$(dirname "$program")/../lib" "$latin/"
+HOME="$latin/home" XDG_CONFIG_HOME="" "$latin/bin/keyloom" --windowless >"$work/latin.txt" 2>&1
+[ -f "$latin/home/Documents/Ostrel X9 Driver Files/db/kb_data_data_v5.db" ] ||
+    { echo "FAIL: no database in the Latin-1 home"; cat "$work/latin.txt"; failed=1; }
+if [ -f "$latin/bin/config.ini" ] && grep -qF "config.ini is missing" "$work/latin.txt"; then
+    echo "FAIL: config.ini in a Latin-1 program folder was not found"; failed=1
+fi
+if ls "$work" | grep -q "$(printf '\357\277\275')"; then
+    echo "FAIL: a look-alike folder with U+FFFD in its name was made"; failed=1
+fi
+
+# Documents is a link to a drive that is not mounted: no second database in the home folder.
+home="$work/unmounted"
+mkdir -p "$home"
+ln -s "$work/no-such-drive/Documents" "$home/Documents"
+HOME="$home" XDG_CONFIG_HOME="" "$program" --windowless >"$work/unmounted.txt" 2>&1
+[ $? -eq 0 ] || { echo "FAIL: dangling Documents exit code"; failed=1; }
+check "dangling Documents" "database: could not be opened" "$work/unmounted.txt"
+if find "$home/" "$work/no-such-drive" -name "Ostrel X9 Driver Files" 2>/dev/null | grep -q .; then
+    echo "FAIL: a second data folder was made in place of the unreachable one"; failed=1
+fi
 
 [ $failed -eq 0 ] && echo "keyloom program: all checks passed"
 exit $failed
