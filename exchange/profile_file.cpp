@@ -77,7 +77,8 @@ ExportOutcome ExportProfile(ConfigDatabase& database, int profile, const std::ws
     return outcome;
 }
 
-ImportOutcome ImportProfile(ConfigDatabase& database, const std::wstring& file) {
+ImportOutcome ImportProfile(ConfigDatabase& database, const std::wstring& file,
+                            const ImportedItemCheck& check) {
     ImportOutcome outcome;
     const LoadedXml loaded = LoadXmlFile(file, "profile");
     if (!loaded.ok()) {
@@ -100,6 +101,9 @@ ImportOutcome ImportProfile(ConfigDatabase& database, const std::wstring& file) 
     }
     for (KeyAssignment& row : parsed.items) {
         row.profile = outcome.id;
+        if (check && !check(row)) {
+            continue;
+        }
         // The store skips rows without a key or a value and replaces a key's earlier row.
         if (database.SaveKeyAssignment(row) > 0) {
             ++outcome.items_stored;

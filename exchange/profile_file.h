@@ -4,6 +4,7 @@
 // read back as a new profile.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,13 @@ struct ImportOutcome {
         0;  // rows the store accepted (a later row for a key replaces an earlier one)
 };
 
+// Called with each item (its profile already set) before it is stored, once the new profile
+// exists; it may change the item, or return false to leave the key out.
+using ImportedItemCheck = std::function<bool(KeyAssignment&)>;
+
 // Adds the file's profile as a new profile (not made current) with its key rows. Nothing is
 // stored for a file that does not load, is not a profile file, or holds too many items.
-ImportOutcome ImportProfile(ConfigDatabase& database, const std::wstring& file);
+ImportOutcome ImportProfile(ConfigDatabase& database, const std::wstring& file,
+                            const ImportedItemCheck& check = {});
 
 }  // namespace keyloom

@@ -655,6 +655,15 @@ bool ConfigDatabase::GetKeyAction(int macro_value, std::wstring& macro_desc, std
     return true;
 }
 
+bool ConfigDatabase::PutKeyAction(int macro_value, const std::wstring& macro_desc,
+                                  const std::wstring& param, int type) {
+    std::lock_guard<std::mutex> guard(lock_);
+    BoundStatement put(*this,
+                       "INSERT OR REPLACE INTO t_key_otherdata(macro_value, macro_desc, param, "
+                       "type) VALUES (?, ?, ?, ?);");
+    return put.Int(macro_value).Text(macro_desc).Text(param).Int(type).Run();
+}
+
 // Lighting ----------------------------------------------------------------------------------
 
 int ConfigDatabase::CountLightSettings() {

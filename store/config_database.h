@@ -91,6 +91,10 @@ public:
     int ListProfileKeyAssignments(int profile, std::vector<KeyAssignment>& assignments);
     int AddKeyAction(const std::wstring& macro_desc, const std::wstring& param, int type);
     bool GetKeyAction(int macro_value, std::wstring& macro_desc, std::wstring& param, int& type);
+    // Writes the row with this id, replacing what it held or adding it (ids stay chosen by the
+    // caller, so the keyboard's one-byte action ids can be reused).
+    bool PutKeyAction(int macro_value, const std::wstring& macro_desc, const std::wstring& param,
+                      int type);
 
     // Lighting (profile 1).
     int CountLightSettings();

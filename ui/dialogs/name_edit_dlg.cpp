@@ -18,15 +18,6 @@ constexpr int kDialogHeight = 180;
 constexpr Tessera::ARGB kNameColour = 0xFF38E3ED;
 constexpr Tessera::COLORREF kNameBackground = 0x2E3017;
 
-std::wstring TrimBlanks(const std::wstring& text) {
-    const auto first = text.find_first_not_of(L" \t\r\n\u3000");
-    if (first == std::wstring::npos) {
-        return L"";
-    }
-    const auto last = text.find_last_not_of(L" \t\r\n\u3000");
-    return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 NameEditDlg::NameEditDlg(std::wstring caption, std::wstring name)
@@ -107,6 +98,15 @@ long NameEditDlg::OnMessage(unsigned id, unsigned code, unsigned, long) {
         return 1;
     }
     return 0;
+}
+
+std::wstring TrimBlanks(const std::wstring& text) {
+    const auto first = text.find_first_not_of(L" \t\r\n\u3000");
+    if (first == std::wstring::npos) {
+        return L"";
+    }
+    const auto last = text.find_last_not_of(L" \t\r\n\u3000");
+    return text.substr(first, last - first + 1);
 }
 
 std::optional<std::wstring> AskForName(Tessera::MDialog& owner, const std::wstring& caption,

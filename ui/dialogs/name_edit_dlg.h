@@ -17,6 +17,10 @@ namespace keyloom {
 // The longest name the field takes.
 inline constexpr int kMaxEditedNameLength = 30;
 
+// `text` without blanks (spaces, tabs, line breaks, ideographic spaces) at either end: how a
+// typed name or address is taken.
+std::wstring TrimBlanks(const std::wstring& text);
+
 // Opens the dialog over `owner` (330 x 180, centred) preset with `current` and waits for it.
 // The edited name, trimmed of blanks at both ends; nothing when the user closed the dialog
 // or saved a blank name.
