@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/folders.h"
+#include "platform/ini_file.h"
 #include "platform/settings_store.h"
 
 namespace keyloom {
@@ -35,5 +36,11 @@ WindowlessStartupResult RunWindowlessStartup(const SettingsStore& settings,
                                              const DataFolderLocation& location);
 // The same with the user's settings store and data folder.
 WindowlessStartupResult RunWindowlessStartup();
+
+// What is wrong with the keyboard's identity in config.ini ("VID " and "PID " of [TEXT]), as
+// one sentence naming the key and its text; empty when both are hexadecimal numbers of up to
+// four digits other than 0. With a wrong identity no keyboard can ever match, so this is the
+// one thing to say: not "connect the device", and no virtual keyboard standing in for it.
+std::wstring DeviceIdentityProblem(const IniFile& config);
 
 }  // namespace keyloom

@@ -99,6 +99,35 @@ TEST(WindowlessStartup, ReadOnlySettingsFileIsLeftAsItIs) {
     EXPECT_EQ(fs::status(settings_file).permissions(), read_only);
 }
 
+TEST(WindowlessStartup, WrongKeyboardIdentityIsSaidAsOneThing) {
+    struct Case {
+        const char* ini;
+        std::string said;  // empty: nothing wrong
+    };
+    const Case cases[] = {
+        {"[TEXT]\nVID =3412\nPID =7A21\n", ""},
+        {"[TEXT]\nVID = 0x3412 \nPID =7a21\n", ""},
+        {"[TEXT]\nPID =7A21\n", "config.ini: VID in [TEXT] is missing"},
+        {"[TEXT]\nVID =34G2\nPID =7A21\n", "VID in [TEXT] is \"34G2\", which is not a hexadecimal"},
+        {"[TEXT]\nVID =3412\nPID =17A21\n", "PID in [TEXT] is \"17A21\", which is not"},
+        {"[TEXT]\nVID =\nPID =0000\n", "VID in [TEXT] is \"\", which is not"},
+        {"[TEXT]\nVID =0000\nPID =7A21\n", "no keyboard has the id 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string said = WideToUtf8(DeviceIdentityProblem(IniFile::Parse(c.ini)));
+        if (c.said.empty()) {
+            EXPECT_EQ(said, "") << c.ini;
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+    }
+    // Both wrong: both named, in one message.
+    const std::string both =
+        WideToUtf8(DeviceIdentityProblem(IniFile::Parse("[TEXT]\nVID =x\nPID =0\n")));
+    EXPECT_NE(both.find("VID"), std::string::npos);
+    EXPECT_NE(both.find("PID"), std::string::npos);
+}
+
 TEST(PathConversion, BytesThatAreNotUtf8TravelUnchangedAndShowAsReplacement) {
     const std::string cases[] = {
         "/home/andr\xE9/Documents",                              // Latin-1
