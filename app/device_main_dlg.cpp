@@ -1,6 +1,10 @@
 #include "app/device_main_dlg.h"
 
+#include "app/startup_trace.h"
+
 #include <unistd.h>
+
+#include <chrono>
 
 #include "device/device_manager.h"
 #include "keys/key_actions.h"
@@ -122,7 +126,9 @@ bool DeviceMainDlg::CreateMainWindow() {
 }
 
 int DeviceMainDlg::OnInitDialog() {
+    TraceStartup("window created");
     MDialog::OnInitDialog();  // builds the frame and the pages (InitUI)
+    TraceStartup("pages built");
     if (GetSafeHwnd() != nullptr) {
         GetSafeHwnd()->SetProperty(kWindowMarker, 1);
     }
@@ -265,6 +271,14 @@ Tessera::LRESULT DeviceMainDlg::OnWindowMessage(unsigned msg, Tessera::WPARAM wP
         case kLanguageChangedMessage:
             ApplyMainWindowTexts();
             break;
+        case Tessera::WM_PAINT: {
+            const Tessera::LRESULT result = MDialog::OnWindowMessage(msg, wParam, lParam);
+            if (!first_paint_traced_) {
+                first_paint_traced_ = true;
+                TraceStartup("first paint");
+            }
+            return result;
+        }
         case Tessera::WM_SIZE:
         case Tessera::WM_SHOWWINDOW:
         case Tessera::WM_ACTIVATE: {
@@ -358,6 +372,7 @@ void DeviceMainDlg::OnReloadProfiles() {
 }
 
 void DeviceMainDlg::OnReloadRead(const ReadOutResult&) {
+    TraceStartup("read-out done");
     reading_ = false;
     key_page_->Fill();
     macro_page_->Fill();

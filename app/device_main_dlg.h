@@ -167,6 +167,7 @@ private:
     bool reading_ = false;      // a reload is between its two steps
     bool music_ready_ = false;  // job 1 has started the analyser
     bool closing_ = false;
+    bool first_paint_traced_ = false;
     int jobs_posted_ = 0;
     int jobs_done_ = 0;
     int activations_ = 0;

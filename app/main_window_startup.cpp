@@ -1,5 +1,7 @@
 #include "app/main_window_startup.h"
 
+#include "app/startup_trace.h"
+
 #include "app/store_startup.h"
 
 #include <cstdio>
@@ -94,6 +96,7 @@ std::unique_ptr<Visualizer> CreateVisualizer() {
 }  // namespace
 
 int RunMainWindow(bool demo) {
+    TraceStartup("main");
     const DataFolderLocation location = LocateDataFolder();
     // Held until the process ends, however it ends: one running program per data folder.
     static const std::unique_ptr<InstanceLock> instance_lock =
@@ -115,6 +118,7 @@ int RunMainWindow(bool demo) {
         return 1;
     }
     Tessera::UsePlatform(std::move(platform));
+    TraceStartup("display opened");
     // Beside the program in a build tree, <prefix>/share/keyloom/ when installed.
     Tessera::Manager::SetSkinFolder(GetResourceFolder() + L"images/");
 
@@ -139,7 +143,9 @@ int RunMainWindow(bool demo) {
                  L"); no keyboard is configured.";
     }
 
+    TraceStartup("database opened");
     KeyboardChoice keyboard = ChooseKeyboard(config, demo);
+    TraceStartup("keyboard chosen");
     if (!keyboard.notice.empty()) {
         notice = notice.empty() ? keyboard.notice : notice + L" " + keyboard.notice;
     }
