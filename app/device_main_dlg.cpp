@@ -128,19 +128,15 @@ bool DeviceMainDlg::CreateMainWindow() {
 int DeviceMainDlg::OnInitDialog() {
     TraceStartup("window created");
     MDialog::OnInitDialog();  // builds the frame and the pages (InitUI)
-    TraceStartup("pages built");
     if (GetSafeHwnd() != nullptr) {
         GetSafeHwnd()->SetProperty(kWindowMarker, 1);
     }
     SetIcon(L"Keyloom.ico");
     link_.Start(services_.config);
-    FillKeyboardPictures({key_page_->Picture(), lighting_page_->Picture(), music_page_->Picture(),
-                          setting_page_->Picture()});
     ApplyMainWindowTexts();
     PostJob(WorkerTask::kStartMusic);
     PostJob(WorkerTask::kInitialRead);
     reading_ = link_.IsConnected();
-    StartWorker();
     UpdateStatus();
     if (!services_.startup_message.empty()) {
         // After the window is on screen, not in the middle of its creation.
@@ -158,6 +154,18 @@ void DeviceMainDlg::InitUI(Tessera::CRect client) {
 
 void DeviceMainDlg::UISize(Tessera::CRect client) {
     frame_.Layout(client);
+}
+
+void DeviceMainDlg::FinishStartUp() {
+    if (frame_.PagesBuilt()) {
+        return;
+    }
+    frame_.BuildPages();
+    FillKeyboardPictures({key_page_->Picture(), lighting_page_->Picture(), music_page_->Picture(),
+                          setting_page_->Picture()});
+    TraceStartup("pages built");
+    // The worker's results fill the pages: it starts once they exist.
+    StartWorker();
 }
 
 void DeviceMainDlg::StartWorker() {
@@ -276,6 +284,8 @@ Tessera::LRESULT DeviceMainDlg::OnWindowMessage(unsigned msg, Tessera::WPARAM wP
             if (!first_paint_traced_) {
                 first_paint_traced_ = true;
                 TraceStartup("first paint");
+                // The window is on screen: now the pages the user has not opened yet.
+                Defer([this] { FinishStartUp(); });
             }
             return result;
         }
@@ -318,6 +328,10 @@ void DeviceMainDlg::ShowPage(unsigned page_id, bool visible) {
 int DeviceMainDlg::SelectPage() {
     Tessera::CTabCtrlEx* tabs = frame_.Tabs();
     if (tabs == nullptr) {
+        return 0;
+    }
+    if (!frame_.PagesBuilt()) {
+        tabs->SetSelectItem(static_cast<int>(current_page_ - kHomePageId));
         return 0;
     }
     if (!link_.IsConnected()) {

@@ -73,7 +73,8 @@ public:
     explicit DeviceMainDlg(Services services);
     ~DeviceMainDlg() override;
 
-    // Creates the 1200 x 800 window, centred; false without a display.
+    // Creates the 1200 x 800 window, centred; false without a display. The frame and the HOME
+    // page are built at once; the other pages and the worker follow the first paint.
     bool CreateMainWindow();
 
     // ---- MDialog ----
@@ -129,6 +130,8 @@ public:
 private:
     class WorkerBridge;
 
+    // Builds the pages not shown at start, fills the keyboard pictures, starts the worker.
+    void FinishStartUp();
     void StartWorker();
     void OnKeyboardLost();
     void OnKeyAction(int action_id);

@@ -95,10 +95,22 @@ void MainFrame::Build(Tessera::MDialog& window, const IniFile& config, const Pag
             static_cast<PageLayout*>(window.GetPaintManager().AddControl(1, std::move(created)));
     }
     for (int i = 0; i < kPageCount; ++i) {
-        PageLayout* layout = layouts_[static_cast<std::size_t>(i)];
-        Page* page = pages_[static_cast<std::size_t>(i)];
-        layout->SetPage(page);
-        page->Build(*layout);
+        layouts_[static_cast<std::size_t>(i)]->SetPage(pages_[static_cast<std::size_t>(i)]);
+    }
+    pages_[0]->Build(*layouts_[0]);
+    built_[0] = true;
+}
+
+void MainFrame::BuildPages() {
+    if (window_ == nullptr || pages_built_) {
+        return;
+    }
+    pages_built_ = true;
+    for (std::size_t i = 1; i < pages_.size(); ++i) {
+        pages_[i]->Build(*layouts_[i]);
+        built_[i] = true;
+        pages_[i]->Layout(client_);
+        pages_[i]->ApplyTexts();
     }
 }
 
@@ -106,6 +118,7 @@ void MainFrame::Layout(const Tessera::CRect& client) {
     if (window_ == nullptr || window_->GetControl(kBackgroundId) == nullptr) {
         return;
     }
+    client_ = client;
     const int c = client.Width();
     const int d = client.Height();
     window_->GetControl(kBackgroundId)->SetControlRect(Tessera::CRect(0, 0, c, d));
@@ -136,8 +149,10 @@ void MainFrame::Layout(const Tessera::CRect& client) {
     for (PageLayout* layout : layouts_) {
         layout->SetControlRect(Tessera::CRect(1, 120, c - 1, d - 35));
     }
-    for (Page* page : pages_) {
-        page->Layout(client);
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (built_[i]) {
+            pages_[i]->Layout(client);
+        }
     }
     window_->InvalidateRect(client);
 }
@@ -169,8 +184,10 @@ void MainFrame::ApplyTexts() {
             tabs_->SetItemText(i, LoadText(kFirstTabText + i));
         }
     }
-    for (Page* page : pages_) {
-        page->ApplyTexts();
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (built_[i]) {
+            pages_[i]->ApplyTexts();
+        }
     }
     window_->InvalidateRect(window_->GetClientRectCached());
 }

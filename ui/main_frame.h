@@ -40,9 +40,15 @@ public:
     // The pages in tab order (home, device, macro, music, setting); none may be null.
     using PageList = std::array<Page*, kPageCount>;
 
+    // Builds the frame, the page layouts and the HOME page.
     void Build(Tessera::MDialog& window, const IniFile& config, const PageList& pages);
+    // Builds, places and titles the other pages (after the window's first paint, so the
+    // window shows at once). Does nothing the second time.
+    void BuildPages();
+    bool PagesBuilt() const { return pages_built_; }
+    // Places the frame and every page built so far.
     void Layout(const Tessera::CRect& client);
-    // Caption, tooltips, tab titles and the version line in CurrentLcid; then every page's.
+    // Caption, tooltips, tab titles and the version line in CurrentLcid; then every built page's.
     void ApplyTexts();
 
     // The layout of page `page_id` (40..44), null for another id or before Build.
@@ -60,6 +66,9 @@ private:
     const IniFile* config_ = nullptr;
     PageList pages_{};
     std::array<PageLayout*, kPageCount> layouts_{};
+    std::array<bool, kPageCount> built_{};
+    bool pages_built_ = false;
+    Tessera::CRect client_;
     Tessera::CTabCtrlEx* tabs_ = nullptr;
     Tessera::MText* caption_ = nullptr;
     Tessera::MText* version_ = nullptr;

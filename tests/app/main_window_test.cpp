@@ -59,6 +59,10 @@ protected:
         window = std::make_unique<DeviceMainDlg>(std::move(services));
         EXPECT_TRUE(window->CreateMainWindow());
         window->ShowWindow(Tessera::SW_SHOW);
+        // The first paint lets the window build the other pages and start its worker.
+        platform_->ProcessPending();
+        platform_->PaintAll();
+        platform_->ProcessPending();
     }
     ~MainWindowTest() override {
         window.reset();
