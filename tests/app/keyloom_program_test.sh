@@ -89,5 +89,16 @@ if find "$home/" "$work/no-such-drive" -name "Ostrel X9 Driver Files" 2>/dev/nul
     echo "FAIL: a second data folder was made in place of the unreachable one"; failed=1
 fi
 
+# The window needs a display: without one the program says so and fails, it does not crash.
+nodisplay="$work/nodisplay"
+mkdir -p "$nodisplay"
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$nodisplay" XDG_RUNTIME_DIR="$nodisplay" GDK_BACKEND=x11 \
+    "$program" --demo >"$work/nodisplay.txt" 2>&1
+status=$?
+if [ $status -eq 0 ] || [ $status -gt 127 ]; then
+    echo "FAIL: start without a display: exit code $status"; cat "$work/nodisplay.txt"; failed=1
+fi
+check "no display" "no display" "$work/nodisplay.txt"
+
 [ $failed -eq 0 ] && echo "keyloom program: all checks passed"
 exit $failed
