@@ -11,7 +11,6 @@
 #include <gdk/gdkx.h>
 #endif
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/keyboard_grab.h"
@@ -75,7 +74,7 @@ public:
             }
             // Under a Wayland session the X server is a guest: its grab reaches only while
             // one of its windows has the focus.
-            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            const char* wayland = g_getenv("WAYLAND_DISPLAY");
             scope = (wayland != nullptr && *wayland != '\0') ? KeyboardGrabScope::kWindowOnly
                                                              : KeyboardGrabScope::kWholeSeat;
         }

@@ -381,6 +381,18 @@ TEST_F(MacroPageTest, TheAreaCapsMacrosAndInsertedSteps) {
     EXPECT_EQ(page_->MemoryGauge()->GetTitle(), L"Memory: 879 / 880 steps, 32 / 32 macros");
 }
 
+TEST_F(MacroPageTest, AStoreBeyondTheAreaIsNamedNotLostInSilence) {
+    for (int i = 0; i <= kMacroAreaMacroCapacity; ++i) {
+        Db().AddMacro(L"m" + std::to_wstring(i));
+    }
+    page_->Fill();
+    EXPECT_TRUE(host_->messages.empty()) << "not from inside the reload";
+    host_->RunDeferred();
+    ASSERT_EQ(host_->messages.size(), 1u);
+    EXPECT_NE(host_->messages[0].message.find(L": m32."), std::wstring::npos);
+    EXPECT_EQ(MacroCount(), kMacroAreaMacroCapacity + 1) << "nothing stored is dropped";
+}
+
 TEST_F(MacroPageTest, InsertPutsTheCapturedKeyPairAfterTheSelectedLine) {
     page_->AddMacro();
     page_->OnNotify(MacroPage::kKeyFieldId, Tessera::NOTIFY_EDITBEGIN, 0, 0);

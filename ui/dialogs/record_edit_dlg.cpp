@@ -77,7 +77,7 @@ void RecordEditDlg::UISize(Tessera::CRect client) {
     const int w = client.right - client.left;
     caption->SetControlRect({w / 2 - 100, 10, w / 2 + 100, 40});
     const struct {
-        unsigned id;
+        unsigned id = 0;
         Tessera::CRect rect;
     } places[] = {
         {kCloseId, {client.right - 40, 15, client.right - 21, 34}},

@@ -12,6 +12,7 @@
 #include "macros/macro_memory.h"
 #include "macros/macro_store.h"
 #include "platform/file_dialogs.h"
+#include "protocol/macro_area.h"
 #include "store/config_database.h"
 #include "tessera/controls/button.h"
 #include "tessera/controls/check_buttons.h"
@@ -57,7 +58,7 @@ constexpr std::pair<int, long> kMouseButtons[] = {{218, 1}, {219, 2}, {222, 3}, 
 
 // Fixed places of the page's controls (client coordinates); the rest have none.
 struct Place {
-    unsigned id;
+    unsigned id = 0;
     Tessera::CRect rect;
 };
 constexpr Place kPlaces[] = {
@@ -303,6 +304,31 @@ void MacroPage::Fill() {
         SelectMacro(0);
     }
     UpdateMemoryGauge();
+    WarnOfMacrosLeftOut(macros);
+}
+
+void MacroPage::WarnOfMacrosLeftOut(const std::vector<MacroInfo>& macros) {
+    // A store from elsewhere (an older program, a copied database) may hold more than the
+    // area: say which macros the keyboard will not play rather than lose them in silence.
+    std::vector<MacroSteps> all;
+    for (const MacroInfo& macro : macros) {
+        MacroSteps entry;
+        entry.macro_id = macro.macro_id;
+        Host().Database().ListMacroEvents(macro.macro_id, entry.events);
+        all.push_back(std::move(entry));
+    }
+    const MacroArea area = BuildMacroArea(all);
+    if (area.left_out.empty()) {
+        return;
+    }
+    std::wstring names;
+    for (const int id : area.left_out) {
+        const auto macro = std::find_if(macros.begin(), macros.end(),
+                                        [id](const MacroInfo& m) { return m.macro_id == id; });
+        names += (names.empty() ? L"" : L", ") + macro->name;
+    }
+    // Not from inside the reload sequence: the message waits for the user.
+    Host().Defer([this, names] { Tell(MacroMessage(MacroText::kAreaOverflow, names)); });
 }
 
 void MacroPage::Reset() {

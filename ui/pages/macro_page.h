@@ -16,6 +16,7 @@
 #include "keys/key_display_name.h"
 #include "macros/macro_recorder.h"
 #include "platform/keyboard_grab.h"
+#include "store/records.h"
 #include "ui/page.h"
 
 namespace Tessera {
@@ -143,6 +144,7 @@ private:
     void InsertLines(int position, const std::vector<MacroStep>& steps);
     // Stores the list as the selected macro's steps and sends the macro area.
     void SaveSteps();
+    void WarnOfMacrosLeftOut(const std::vector<MacroInfo>& macros);
     void UpdateLinkCounts();
     void UpdateMemoryGauge();
     void EnableStepControls(bool enable);

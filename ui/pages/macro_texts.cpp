@@ -18,7 +18,7 @@ struct Sentences {
 };
 
 // In MacroText order.
-constexpr std::array<Sentences, 11> kSentences{{
+constexpr std::array<Sentences, 12> kSentences{{
     {L"Memory: %1 / %2 steps, %3 / %4 macros", L"宏内存：%1 / %2 步，%3 / %4 个宏",
      L"Mémoire : %1 / %2 pas, %3 / %4 macros"},
     {L"Recording: every key goes to this macro", L"正在录制：所有按键都记入此宏",
@@ -43,6 +43,11 @@ constexpr std::array<Sentences, 11> kSentences{{
      L"Le fichier n'est pas un fichier de macro."},
     {L"The macro could not be saved to %1.", L"无法将宏保存到 %1。",
      L"La macro n'a pas pu être enregistrée dans %1."},
+    {L"The keyboard's macro memory cannot hold these macros whole, so the keyboard does not play "
+     L"them: %1. Delete steps or macros to make room.",
+     L"键盘的宏内存放不下以下宏，键盘不会播放它们：%1。请删除一些步骤或宏以腾出空间。",
+     L"La mémoire de macro du clavier ne peut pas contenir ces macros en entier ; le clavier ne "
+     L"les joue pas : %1. Supprimez des pas ou des macros pour faire de la place."},
 }};
 
 std::wstring Template(MacroText text) {
