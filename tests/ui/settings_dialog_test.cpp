@@ -17,6 +17,7 @@
 #include "tessera/controls/combo_box.h"
 #include "tessera/controls/text.h"
 #include "tessera/core/manager.h"
+#include "tessera/platform/canvas.h"
 #include "tessera/platform/fonts.h"
 #include "tessera/platform/null/null_platform.h"
 #include "tests/support/temp_folder.h"
@@ -296,6 +297,32 @@ TEST_F(SettingsDialogTest, ABrokenConfigurationStillGivesAWorkingDialogThatSaysW
     ASSERT_FALSE(shown_.empty());
     EXPECT_EQ(shown_.back().message,
               L"Installed version: unknown\nUpdates come with the program's package.");
+}
+
+TEST_F(SettingsDialogTest, EveryTextFitsItsControlInEveryLanguage) {
+    for (const int lcid : {2052, 1033, 1049, 1036, 1054}) {
+        CurrentLcid.store(lcid);
+        Open();
+        const auto width_of = [&](unsigned id, const std::wstring& text) {
+            auto* control = Control<Tessera::MControlFont>(id);
+            return Tessera::Canvas::MeasureText(text, control->GetGDIFont()).cx;
+        };
+        const auto room = [&](unsigned id) { return dialog_->GetControl(id)->GetRect().Width(); };
+        using D = DeviceSysSetDlg;
+        EXPECT_LE(width_of(D::kTitleId, Title(D::kTitleId)), room(D::kTitleId)) << lcid;
+        EXPECT_LE(width_of(D::kLanguageLabelId, Title(D::kLanguageLabelId)),
+                  room(D::kLanguageLabelId))
+            << lcid;
+        // A button's title leaves its frame free; the check box's starts right of the box.
+        EXPECT_LE(width_of(D::kUpdateId, Title(D::kUpdateId)), room(D::kUpdateId) - 16) << lcid;
+        EXPECT_LE(width_of(D::kAutorunId, Title(D::kAutorunId)), room(D::kAutorunId) - 43) << lcid;
+        EXPECT_LE(dialog_->GetControl(D::kAutorunId)->GetRect().right, D::kWidth) << lcid;
+        auto* list = Control<Tessera::MComboBox>(D::kLanguageListId);
+        for (int i = 0; i < list->GetItemCount(); ++i) {
+            EXPECT_LE(width_of(D::kLanguageListId, list->GetItemText(i)), 144) << lcid << " " << i;
+        }
+        dialog_->DestroyWindow();
+    }
 }
 
 TEST_F(SettingsDialogTest, TheCloseButtonEndsTheModalLoopWithResult2) {

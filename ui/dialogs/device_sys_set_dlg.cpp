@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "localization/language_change.h"
 #include "localization/language_list.h"
@@ -15,6 +16,8 @@
 #include "tessera/controls/combo_box.h"
 #include "tessera/controls/picture.h"
 #include "tessera/controls/text.h"
+#include "tessera/core/manager.h"
+#include "tessera/platform/canvas.h"
 #include "tessera/platform/fonts.h"
 #include "text/utf_convert.h"
 #include "ui/control_helpers.h"
@@ -29,6 +32,30 @@ constexpr unsigned kApplyTextsMessage = 0x07E6;
 constexpr Tessera::ARGB kAccentText = 0xFFFF3300;
 constexpr Tessera::ARGB kGreyText = 0xFF808080;
 constexpr int kTitleHeight = 30;
+// Smallest font size a label is shrunk to before it is allowed to end in an ellipsis.
+constexpr int kSmallestFontSize = 13;
+// Where the check box's title starts, and the room its own drawing leaves around the text of a
+// button and of the language list.
+constexpr int kCheckTitleLeft = 43;
+constexpr int kButtonTextMargin = 16;
+constexpr Tessera::CRect kLanguageTextRect(8, 0, 152, 36);
+
+// The largest size, from the framework's text size down to kSmallestFontSize, at which every
+// one of `texts` fits `width` pixels in the control's font.
+int FittingFontSize(const Tessera::MControlFont& control, const std::vector<std::wstring>& texts,
+                    int width) {
+    Tessera::FontSpec font = control.GetGDIFont();
+    for (font.pixelSize = Tessera::Manager::GetFontWidth(); font.pixelSize > kSmallestFontSize;
+         --font.pixelSize) {
+        const bool fits = std::all_of(texts.begin(), texts.end(), [&](const std::wstring& text) {
+            return Tessera::Canvas::MeasureText(text, font).cx <= width;
+        });
+        if (fits) {
+            break;
+        }
+    }
+    return font.pixelSize;
+}
 
 std::wstring ConfigText(const IniFile& config, const wchar_t* key) {
     return config.GetString(L"TEXT", key);
@@ -39,6 +66,13 @@ std::wstring WithVersion(std::wstring text, const std::wstring& version) {
         text.replace(at, 2, version);
     }
     return text;
+}
+
+void SetFontSize(Tessera::MControlFont* control, int size) {
+    if (control != nullptr && control->GetFontWidth() != size) {
+        control->SetFontWidth(size);
+        control->UpdateControl(1, 1);
+    }
 }
 
 }  // namespace
@@ -73,6 +107,7 @@ void DeviceSysSetDlg::InitUI(Tessera::CRect client) {
     if (languages_ != nullptr) {
         SetAllStateImages(languages_, L"img_macro_combox.png");
         languages_->SetTextColor(kAccentText);
+        languages_->SetTextRect(kLanguageTextRect);
         for (const LanguageListItem& item : OfferedLanguages(config_)) {
             languages_->AddItem(item.list_name, item.lcid);
         }
@@ -131,6 +166,36 @@ void DeviceSysSetDlg::UISize(Tessera::CRect client) {
     place(version_, {cx - 200, h - 90, cx + 200, h - 60});
     place(firmware_, {cx - 200, h - 60, cx + 200, h - 30});
     place(copyright_, {cx - 200, h - 30, cx + 200, h});
+    FitTexts();
+}
+
+void DeviceSysSetDlg::FitTexts() {
+    if (update_ != nullptr) {
+        SetFontSize(update_, FittingFontSize(*update_, {update_->GetTitle()},
+                                             update_->GetRect().Width() - kButtonTextMargin));
+    }
+    if (languages_ != nullptr) {
+        // Every entry, not only the chosen one: the box keeps its size whatever is picked.
+        std::vector<std::wstring> names{languages_->GetTitle()};
+        for (int i = 0; i < languages_->GetItemCount(); ++i) {
+            names.push_back(languages_->GetItemText(i));
+        }
+        SetFontSize(languages_, FittingFontSize(*languages_, names, kLanguageTextRect.Width()));
+    }
+    if (autorun_ != nullptr) {
+        // Nothing lies right of the box: a long title takes the room it needs up to the edge.
+        Tessera::CRect box = autorun_->GetRect();
+        const int needed =
+            kCheckTitleLeft +
+            Tessera::Canvas::MeasureText(autorun_->GetTitle(), autorun_->GetGDIFont()).cx + 4;
+        const int right = std::min(std::max(box.left + 167, box.left + needed),
+                                   GetClientRectCached().Width() - 10);
+        if (right != box.right) {
+            box.right = right;
+            autorun_->SetControlRect(box);
+            autorun_->UpdateControl(1, 1);
+        }
+    }
 }
 
 void DeviceSysSetDlg::ApplyTexts() {
@@ -154,6 +219,7 @@ void DeviceSysSetDlg::ApplyTexts() {
         // Shown in the box while no entry is chosen: why the list is empty, or what to do.
         languages_->SetTitle(LoadText(languages_->GetItemCount() == 0 ? 515 : 516));
     }
+    FitTexts();
     InvalidateRect(GetClientRectCached());
 }
 
@@ -233,7 +299,8 @@ void DeviceSysSetDlg::OnUpdateClicked() {
 
 unsigned DeviceSysSetDlg::Run() {
     LoadBKImage(L"bkg.png");
-    SetBackMode(Tessera::BACKMODE_FRAME, 30);
+    // The corner keeps the skin's 60-pixel caption band whole: the title sits above its line.
+    SetBackMode(Tessera::BACKMODE_FRAME, 60);
     if (Create(main_window_.GetSafeHwnd(), L"DeviceSysSetDlg",
                Tessera::WS_POPUP | Tessera::WS_VISIBLE | Tessera::WS_CLIPCHILDREN |
                    Tessera::WS_CLIPSIBLINGS,

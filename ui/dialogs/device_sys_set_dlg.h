@@ -68,6 +68,8 @@ private:
     void OnAutorunClicked();
     void OnUpdateClicked();
     void ShowAutorunState();
+    // Shrinks a title that does not fit its control; widens the check box to its title.
+    void FitTexts();
 
     Tessera::MDialog& main_window_;
     const IniFile& config_;
