@@ -215,7 +215,9 @@ std::string ControlChannel::Answer(ControlTarget& target, const std::string& req
     if (command == "messages") {
         std::string reply = "ok";
         for (const std::wstring& message : target.MessagesShown()) {
-            reply += " " + Hex(WideToUtf8(message));
+            // Appended apart: GCC 12 at -O3 mistakes `" " + text` for an overlapping copy.
+            reply += ' ';
+            reply += Hex(WideToUtf8(message));
         }
         return reply;
     }

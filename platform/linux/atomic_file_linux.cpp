@@ -39,8 +39,11 @@ bool ReplaceFileContent(const std::filesystem::path& file, std::string_view byte
     if (std::filesystem::exists(target, error) && !std::filesystem::is_regular_file(target)) {
         return false;
     }
-    std::string temp =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Appended, not `"." + name`: GCC 12 at -O3 mistakes that for an overlapping copy.
+    std::string leaf = ".";
+    leaf += target.filename().string();
+    leaf += ".XXXXXX";
+    std::string temp = (target.parent_path() / leaf).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         return false;
