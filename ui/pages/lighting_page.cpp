@@ -227,7 +227,7 @@ void LightingPage::Layout(const CRect&) {
     }
     // Under the presets, in the column of the R box.
     Place(hex_label_, {870, 736, 890, 762});
-    Place(hex_field_, {890, 736, 980, 762});
+    Place(hex_field_, {890, 736, 1000, 762});
     Place(brightness_label_, {240, 630, 360, 650});
     Place(brightness_slider_, {234, 650, 462, 679});
     Place(speed_label_, {240, 670, 360, 690});
