@@ -282,6 +282,15 @@ TEST_F(KeyPageTest, SaveWithoutAKeyAsksForOne) {
     EXPECT_TRUE(host_->jobs.empty());
 }
 
+TEST_F(KeyPageTest, TheOnScreenKeyboardButtonHasNoPlaceButStartsOneWhenReached) {
+    Tessera::MControl* button = layout_->GetControl(KeyPage::kOnScreenKeyboardId);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->GetRect().IsRectEmpty());
+    Notify(KeyPage::kOnScreenKeyboardId, Tessera::NOTIFY_CLICK);
+    EXPECT_TRUE(host_->computer.on_screen_keyboard);
+    EXPECT_TRUE(host_->messages.empty());
+}
+
 // ---- application, website and text keys ----
 
 TEST_F(KeyPageTest, KeyActionIdsStayWithinOneByte) {

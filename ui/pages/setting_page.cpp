@@ -26,8 +26,8 @@ constexpr int kTextGameDisabled = 371;
 constexpr int kTextRestoreQuestion = 380;
 
 struct GameSetting {
-    const wchar_t* key;
-    int text_id;
+    const wchar_t* key = nullptr;
+    int text_id = 0;
     CRect place;
 };
 
