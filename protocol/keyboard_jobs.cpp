@@ -277,9 +277,12 @@ JobResult KeyboardJobs::FactoryReset(const JobContext& context,
 
 JobResult KeyboardJobs::StreamColourFrame(const JobContext& context, const ColourMap& payload) {
     JobResult result;
-    if (!AnyKeyLit(payload)) {
+    const bool lit = AnyKeyLit(payload);
+    if (!lit && !lit_frame_shown_) {
         return result;
     }
+    // Set before the first byte: a frame cut short may have left the keyboard lit.
+    lit_frame_shown_ = lit_frame_shown_ || lit;
     Sequence sequence(devices_, result);
     Frame begin = MakeCommandFrame(command::kBegin);
     sequence.Stream(begin, context.keyboard_index);
@@ -292,6 +295,9 @@ JobResult KeyboardJobs::StreamColourFrame(const JobContext& context, const Colou
     }
     Frame end = MakeCommandFrame(command::kEnd);
     sequence.Stream(end, context.keyboard_index);
+    if (!lit && result.Succeeded()) {
+        lit_frame_shown_ = false;
+    }
     return result;
 }
 

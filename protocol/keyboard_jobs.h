@@ -61,8 +61,10 @@ public:
     // 0xEE alone, 2.5 s for the keyboard to restore itself, then `reload` (the controller's
     // reload sequence, which reads the keyboard again); without one, ReadKeyboard runs.
     JobResult FactoryReset(const JobContext& context, const std::function<void()>& reload = {});
-    // Shows one music frame. Nothing is sent when no key is lit above the value 1; the
-    // frame is abandoned at the first piece the keyboard does not acknowledge.
+    // Shows one music frame. A frame with no key lit above the value 1 is sent only while the
+    // keyboard may still show a lit one (once after the music stops, again until it went
+    // through); otherwise nothing is sent. The frame is abandoned at the first piece the
+    // keyboard does not acknowledge.
     JobResult StreamColourFrame(const JobContext& context, const ColourMap& payload);
 
     const KeyMapCopy& KeyMapCopyBytes() const { return key_map_copy_; }
@@ -82,6 +84,8 @@ private:
     Clock& clock_;
     KeyMapCopy key_map_copy_{};
     bool key_map_held_ = false;
+    // A lit music frame was started since the last dark one went through whole.
+    bool lit_frame_shown_ = false;
 };
 
 }  // namespace keyloom

@@ -394,16 +394,42 @@ TEST_F(ColourFrameTest, StreamsNineExchangesAndTheKeyboardShowsTheFrame) {
     }
 }
 
-TEST_F(ColourFrameTest, ADarkFrameIsNotSent) {
-    ColourMap frame{};
-    frame[0] = 1;  // a colour value of exactly 1 is not lit
-    frame[30] = 1;
-    const JobResult result = jobs.StreamColourFrame(context, frame);
-    EXPECT_EQ(result.exchanges, 0);
-    EXPECT_TRUE(Commands().empty());
+TEST_F(ColourFrameTest, DarkFramesAreSentOnceAfterTheMusicAndNeverInSilence) {
+    ColourMap dark{};
+    dark[0] = 1;  // a colour value of exactly 1 is not lit
+    dark[30] = 1;
+    ColourMap faint = dark;
+    faint[31] = 1;  // green 1: the colour value is 256
 
-    frame[31] = 1;  // green 1: the colour value is 256
-    EXPECT_EQ(jobs.StreamColourFrame(context, frame).exchanges, 9);
+    // Frame by frame: how many exchanges each one takes.
+    const std::pair<const ColourMap*, int> steps[] = {
+        {&dark, 0},   // silence from the start: the keyboard keeps its own lighting
+        {&dark, 0},   //
+        {&faint, 9},  // music
+        {&faint, 9},  //
+        {&dark, 9},   // the music stopped: one dark frame
+        {&dark, 0},   // and nothing more while silent
+        {&dark, 0},   //
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(jobs.StreamColourFrame(context, *steps[i].first).exchanges, steps[i].second)
+            << "frame " << i;
+    }
+    EXPECT_EQ(keyboard->Tables().shown_colours, dark);
+}
+
+TEST_F(ColourFrameTest, ADarkFrameCutShortIsSentAgainNextTime) {
+    ASSERT_TRUE(jobs.StreamColourFrame(context, LitFrame()).Succeeded());
+    DropAnswersAfter(clock, *keyboard, keyboard->ConfigRequests().size() + 2, 1);
+    const ColourMap dark{};
+    EXPECT_TRUE(jobs.StreamColourFrame(context, dark).abandoned);
+    EXPECT_EQ(keyboard->Tables().shown_colours, LitFrame());  // still lit on the keyboard
+
+    keyboard->ClearRecord();
+    EXPECT_TRUE(jobs.StreamColourFrame(context, dark).Succeeded());
+    EXPECT_EQ(Commands(), Join({{0x01}, Repeat(0xDD, 7), {0x02}}));
+    EXPECT_EQ(keyboard->Tables().shown_colours, dark);
+    EXPECT_EQ(jobs.StreamColourFrame(context, dark).exchanges, 0);
 }
 
 TEST_F(ColourFrameTest, AnUnacknowledgedPieceAbandonsTheFrame) {
