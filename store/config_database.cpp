@@ -27,8 +27,8 @@ constexpr int kGlobalProfile = 1;
 
 // Table, then the index on its key, in creation order.
 struct SchemaObject {
-    const char* name;
-    const char* sql;
+    const char* name = nullptr;
+    const char* sql = nullptr;
     bool is_index = false;
 };
 
@@ -321,14 +321,18 @@ bool ConfigDatabase::OpenOrCreateLocked(const std::wstring& folder, const std::w
     }
     added_.clear();
     const FileKind kind = KindOf(file_);
+    const std::wstring file_folder = FolderOf(file_);
+    // SQLite writes its journal beside the file: a folder that may not be written makes every
+    // change fail, however writable the file itself is. Both are asked before SQLite touches
+    // anything (it would roll a journal back into a file it then cannot use).
+    const bool read_only = (kind != FileKind::kMissing && !IsWritable(file_)) ||
+                           (fs::exists(ToFsPath(file_folder)) && !IsWritable(file_folder));
     if (kind == FileKind::kOther) {
         state_ = DatabaseState::kUnavailable;
-    } else if (kind != FileKind::kMissing && !IsWritable(file_)) {
+    } else if (read_only) {
         state_ = DatabaseState::kReadOnly;
     } else if (kind == FileKind::kFile) {
         state_ = OpenExistingLocked();
-    } else if (fs::exists(ToFsPath(FolderOf(file_))) && !IsWritable(FolderOf(file_))) {
-        state_ = DatabaseState::kReadOnly;
     } else {
         state_ = CreateSchemaLocked() ? DatabaseState::kCreated : DatabaseState::kUnavailable;
     }
@@ -336,11 +340,6 @@ bool ConfigDatabase::OpenOrCreateLocked(const std::wstring& folder, const std::w
 }
 
 DatabaseState ConfigDatabase::OpenExistingLocked() {
-    // SQLite writes its journal beside the file: a folder that may not be written makes every
-    // change fail, however writable the file itself is.
-    if (!IsWritable(FolderOf(file_))) {
-        return DatabaseState::kReadOnly;
-    }
     if (!Open(path_.c_str(), key_, kSqliteOpenExisting)) {
         return DatabaseState::kUnavailable;
     }
