@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "text/utf_convert.h"
@@ -74,10 +75,22 @@ struct XDisplay::Impl {
 XDisplay::XDisplay(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<XDisplay> XDisplay::Open(std::string& why) {
-    Display* display = XOpenDisplay(nullptr);
+    // A loaded server now and then turns a connection away; only a display that stays
+    // unreachable makes the tests skip.
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        why = "no X display (DISPLAY is not set)";
+        return nullptr;
+    }
+    Display* display = nullptr;
+    for (int attempt = 0; attempt < 20 && display == nullptr; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        display = XOpenDisplay(nullptr);
+    }
     if (display == nullptr) {
-        const char* name = XDisplayName(nullptr);
-        why = std::string("no X display (DISPLAY=") + (name != nullptr ? name : "") + ")";
+        why = std::string("the X display ") + name + " cannot be opened";
         return nullptr;
     }
     int event_base = 0, error_base = 0, major = 0, minor = 0;
