@@ -26,13 +26,15 @@ Tessera::CSelectButton* AddSubPageButton(Tessera::MPanel& layout, unsigned id) {
 }  // namespace
 
 void DevicePage::Build(Tessera::MPanel& layout) {
+    // The sub-pages first: a press goes to the last child that contains it, and the sub-pages
+    // (from y 160) overlap the buttons (155 to 195).
+    key_layout_ = AddSubPage(layout, kKeySubPage, key_page_, 1);
+    lighting_layout_ = AddSubPage(layout, kLightingSubPage, lighting_page_, 0);
     key_button_ = AddSubPageButton(layout, kKeySubPageButton);
     lighting_button_ = AddSubPageButton(layout, kLightingSubPageButton);
     if (key_button_ != nullptr) {
         key_button_->SetControlCheck(1);
     }
-    key_layout_ = AddSubPage(layout, kKeySubPage, key_page_, 1);
-    lighting_layout_ = AddSubPage(layout, kLightingSubPage, lighting_page_, 0);
 }
 
 void DevicePage::Layout(const Tessera::CRect& client) {
