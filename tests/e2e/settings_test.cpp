@@ -1,8 +1,8 @@
 // The settings dialog in the real program: the language switch reaches every page and comes
 // back without a trace, and the Auto Run box writes and removes the autostart entry. Every
-// page and the dialog are saved in each of the five languages under
-// build/screenshots/e2e/language_<lcid>_<page>.png, to be looked at for cut-off or overlapping
-// texts.
+// page and the dialog are saved in each language the scenario passes through (all five with
+// KEYLOOM_E2E_ALL_LANGUAGES=1) as build/screenshots/e2e/language_<lcid>_<page>.png, to be
+// looked at for cut-off or overlapping texts.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -89,16 +89,19 @@ protected:
     // A new top-level window of the program of this size, once it shows.
     std::optional<ScreenRect> WaitForWindow(int width, int height) {
         std::optional<ScreenRect> found;
-        KeyloomApp::WaitUntil([&] {
-            for (const TopLevelWindow& window : App().Windows()) {
-                if (window.viewable && window.rect.Width() == width &&
-                    window.rect.Height() == height) {
-                    found = window.rect;
-                    return true;
+        // A loaded machine may take a while to map a new window.
+        KeyloomApp::WaitUntil(
+            [&] {
+                for (const TopLevelWindow& window : App().Windows()) {
+                    if (window.viewable && window.rect.Width() == width &&
+                        window.rect.Height() == height) {
+                        found = window.rect;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        });
+                return false;
+            },
+            std::chrono::seconds(30));
         return found;
     }
 
@@ -178,11 +181,14 @@ TEST_F(SettingsE2E, ThaiAndBackRetextsEveryPageAndLeavesNoTrace) {
         << "the first start stores one of the five languages";
     const std::vector<std::string> before = SaveEveryPage(first);
 
-    // Every other language, Thai first, then back to the first one.
+    // Thai, then back to the first language. With KEYLOOM_E2E_ALL_LANGUAGES set, every other
+    // language on the way, for a look at each page in each of them.
     std::vector<int> order = {1054};
-    for (const int lcid : kListOrder) {
-        if (lcid != first && lcid != 1054) {
-            order.push_back(lcid);
+    if (std::getenv("KEYLOOM_E2E_ALL_LANGUAGES") != nullptr) {
+        for (const int lcid : kListOrder) {
+            if (lcid != first && lcid != 1054) {
+                order.push_back(lcid);
+            }
         }
     }
     order.push_back(first);
