@@ -12,6 +12,7 @@ namespace keyloom::e2e {
 namespace {
 
 constexpr unsigned kCloseButton = 34;
+constexpr unsigned kTabBar = 39;
 constexpr unsigned kKeySubPageButton = 60;
 constexpr unsigned kLightingSubPageButton = 61;
 constexpr const char* kConnectMessage = "Please connect the device!";
@@ -58,6 +59,23 @@ TEST_F(KeyloomE2E, TabsSwitchPages) {
 }
 
 TEST_F(KeyloomE2E, TabClickWhileUnpluggedAsksForTheKeyboardAndReplugBringsItBack) {
+    // The tab bar as it looks with HOME selected, the pointer away from it.
+    const ScreenRect window = App().WindowRect();
+    const auto move_pointer_away = [&] {
+        App().Display().MoveTo(window.left + 5, window.bottom - 5);
+    };
+    const std::optional<ScreenRect> bar = App().ControlRect(KeyloomApp::kFrame, kTabBar);
+    ASSERT_TRUE(bar.has_value());
+    move_pointer_away();
+    std::vector<std::uint32_t> home_selected;
+    // Painting follows the pointer's move on the program's own time: take a settled picture.
+    ASSERT_TRUE(KeyloomApp::WaitUntil([&] {
+        std::vector<std::uint32_t> now = App().Display().Pixels(*bar);
+        const bool settled = !now.empty() && now == home_selected;
+        home_selected = std::move(now);
+        return settled;
+    }));
+
     ASSERT_TRUE(App().ClickTab(1));
     ASSERT_TRUE(App().WaitForState("page", "41"));
     ASSERT_TRUE(App().ClickControl(KeyloomApp::kDevicePage, kLightingSubPageButton));
@@ -79,6 +97,10 @@ TEST_F(KeyloomE2E, TabClickWhileUnpluggedAsksForTheKeyboardAndReplugBringsItBack
     ASSERT_TRUE(App().ClickMessageBox(KeyloomApp::BoxButton::kOk));
     EXPECT_TRUE(KeyloomApp::WaitUntil([&] { return !App().MessageBoxRect().has_value(); }));
     EXPECT_NE(App().StateValue("page"), "42");
+    move_pointer_away();
+    EXPECT_TRUE(
+        KeyloomApp::WaitUntil([&] { return App().Display().Pixels(*bar) == home_selected; }, 3s))
+        << "the tab bar does not show HOME selected";
     App().Screenshot("unplugged_after_message");
 
     const int posted = std::stoi(App().StateValue("jobs_posted"));

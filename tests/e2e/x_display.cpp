@@ -280,52 +280,62 @@ void XDisplay::DestroyWindow(unsigned long window) {
     }
 }
 
-bool XDisplay::SavePng(const ScreenRect& wanted, const std::filesystem::path& file) {
+std::vector<std::uint32_t> XDisplay::Pixels(const ScreenRect& wanted) {
+    ScreenRect rect;
+    return Grab(wanted, rect);
+}
+
+// The pixels of `wanted` clipped to the screen; `rect` gets the part that was read.
+std::vector<std::uint32_t> XDisplay::Grab(const ScreenRect& wanted, ScreenRect& rect) {
     Display* display = impl_->display;
     const int screen = DefaultScreen(display);
-    ScreenRect rect = wanted;
+    rect = wanted;
     rect.left = std::max(rect.left, 0);
     rect.top = std::max(rect.top, 0);
     rect.right = std::min(rect.right, DisplayWidth(display, screen));
     rect.bottom = std::min(rect.bottom, DisplayHeight(display, screen));
     if (rect.Width() <= 0 || rect.Height() <= 0) {
-        return false;
+        return {};
     }
     XImage* image = XGetImage(display, DefaultRootWindow(display), rect.left, rect.top,
                               static_cast<unsigned>(rect.Width()),
                               static_cast<unsigned>(rect.Height()), AllPlanes, ZPixmap);
     if (image == nullptr) {
+        return {};
+    }
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(rect.Width()) *
+                   static_cast<std::size_t>(rect.Height()));
+    for (int y = 0; y < rect.Height(); ++y) {
+        for (int x = 0; x < rect.Width(); ++x) {
+            pixels.push_back(RgbOf(*image, XGetPixel(image, x, y)));
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+bool XDisplay::SavePng(const ScreenRect& wanted, const std::filesystem::path& file) {
+    ScreenRect rect;
+    const std::vector<std::uint32_t> pixels = Grab(wanted, rect);
+    if (pixels.empty()) {
         return false;
     }
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, rect.Width(), rect.Height());
     cairo_surface_flush(surface);
-    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < rect.Height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * stride);
-        for (int x = 0; x < rect.Width(); ++x) {
-            row[x] = RgbOf(*image, XGetPixel(image, x, y));
-        }
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * rect.Width(), rect.Width(),
+                    reinterpret_cast<std::uint32_t*>(data + y * stride));
     }
     cairo_surface_mark_dirty(surface);
-    XDestroyImage(image);
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
     const bool written = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return written;
-}
-
-std::uint32_t XDisplay::PixelAt(int x, int y) {
-    Display* display = impl_->display;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return 0;
-    }
-    const std::uint32_t rgb = RgbOf(*image, XGetPixel(image, 0, 0));
-    XDestroyImage(image);
-    return rgb;
 }
 
 }  // namespace keyloom::e2e

@@ -71,12 +71,14 @@ public:
 
     // Writes what the screen shows inside `rect` (clipped to the screen) as a PNG.
     bool SavePng(const ScreenRect& rect, const std::filesystem::path& file);
-    // The screen's pixel at a point, 0xRRGGBB.
-    std::uint32_t PixelAt(int x, int y);
+    // What the screen shows inside `rect` (clipped to the screen), row by row, 0xRRGGBB each;
+    // empty when nothing of it is on the screen.
+    std::vector<std::uint32_t> Pixels(const ScreenRect& rect);
 
 private:
     struct Impl;
     explicit XDisplay(std::unique_ptr<Impl> impl);
+    std::vector<std::uint32_t> Grab(const ScreenRect& wanted, ScreenRect& rect);
     std::unique_ptr<Impl> impl_;
 };
 
