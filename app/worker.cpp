@@ -52,10 +52,10 @@ void Worker::Stop() {
 }
 
 bool Worker::DrainWritesAndStop(std::chrono::milliseconds budget) {
-    if (!thread_.joinable()) {
-        return true;
-    }
     draining_ = true;
+    if (!thread_.joinable()) {
+        Start();  // a worker not started yet still sends what is queued
+    }
     queue_.Wake();
     std::unique_lock lock(drained_mutex_);
     const bool done = drained_signal_.wait_for(lock, budget, [this] { return drained_; });

@@ -64,7 +64,8 @@ public:
     // Ends the thread after the job in progress (joined). Queued jobs stay queued.
     void Stop();
     // For the close button: runs the job in progress and every queued write job (4 to 8),
-    // nothing else, then stops. Waits at most `budget`; true when all were sent in time.
+    // nothing else, then stops (a worker not started yet is started for it). Waits at most
+    // `budget`; true when all were sent in time.
     bool DrainWritesAndStop(std::chrono::milliseconds budget);
 
     // One step of the loop, on the calling thread (the worker; tests call it directly with

@@ -175,7 +175,6 @@ TEST_F(MainWindowTest, WithoutTheKeyboardATabClickAsksForItAndReplugReloads) {
 
 TEST_F(MainWindowTest, TheCloseButtonSendsWhatWasSavedThenEnds) {
     Deliver();
-    window->GetWorker().Start();
     keyboard->ClearRecord();
     window->PostJob(WorkerTask::kWriteMacros);
     window->OnMessage(kCloseButtonId, Tessera::NOTIFY_CLICK, 0, 0);

@@ -176,7 +176,6 @@ TEST_F(WorkerTest, WithoutAKeyboardOnlyTheMusicAndArrivalJobsRun) {
 }
 
 TEST_F(WorkerTest, ClosingSendsTheQueuedWritesAndDropsTheRest) {
-    worker.Start();
     Post(WorkerTask::kWriteMacros);
     Post(WorkerTask::kDeviceArrived);
     Post(WorkerTask::kWriteSettings);
