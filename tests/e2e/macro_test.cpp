@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,21 +18,111 @@ constexpr unsigned kAddMacro = 129;
 constexpr unsigned kMacroList = 130;
 constexpr unsigned kRecordButton = 132;
 constexpr int kLineHeight = 70;
+constexpr int kMenuItemHeight = 36;
 constexpr unsigned long kKeysymA = 0x61;
 constexpr unsigned long kKeysymB = 0x62;
+// The key page: F1 in its picture, the function list (Macro is its third row) and the
+// option list that names the macros, the save button; list rows are 25 pixels high.
+constexpr unsigned kKeyPicture = 64;
+constexpr unsigned kFunctionList = 75;
+constexpr unsigned kOptionList = 76;
+constexpr unsigned kSaveKey = 87;
+constexpr int kMacroRow = 2;
+constexpr int kRowHeight = 25;
+constexpr int kF1Usage = 0x3A;
+constexpr std::size_t kF1Slot = 6 * 12;
+constexpr int kF1CentreX = 15 + 90 + 21;
+constexpr int kF1CentreY = 16 + 21;
 
 class MacroE2E : public KeyloomE2E {
 protected:
-    void OpenMacroPage() {
-        ASSERT_TRUE(App().ClickTab(2));
-        ASSERT_TRUE(App().WaitForState("page", "42"));
+    // A tab click of a window that is not active yet can go unheard on a bare X server (see
+    // DeleteThroughMenu): click again, as a user would.
+    void OpenTab(int tab, const std::string& page) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_TRUE(App().ClickTab(tab));
+            if (KeyloomApp::WaitUntil([&] { return App().StateValue("page") == page; }, 3s)) {
+                return;
+            }
+        }
+        FAIL() << "page " << page << " did not open";
     }
+    void OpenMacroPage() { OpenTab(2, "42"); }
     void AddMacro() {
         const int posted = App().JobsPosted();
         ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kAddMacro));
         ASSERT_TRUE(App().WaitForJobs(posted));
     }
     std::string Count(const std::string& sql) { return App().Query(sql).at(0).at(0); }
+    void RecordAB() {
+        ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kRecordButton));
+        App().PressKey(kKeysymA);
+        App().PressKey(kKeysymB);
+        App().Display().Sync();
+        App().Request("ping");  // the program has taken the keys
+        const int posted = App().JobsPosted();
+        ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kRecordButton));
+        ASSERT_TRUE(App().WaitForJobs(posted));
+    }
+    // A top-level window that was not among `before` once it is shown at least `height` high
+    // (a tip of the key picture may come and go meanwhile).
+    std::optional<ScreenRect> NewWindow(const std::vector<TopLevelWindow>& before, int height,
+                                        std::chrono::milliseconds timeout = 10s) {
+        std::optional<ScreenRect> found;
+        KeyloomApp::WaitUntil(
+            [&] {
+                for (const TopLevelWindow& window : App().Windows()) {
+                    const bool known =
+                        std::any_of(before.begin(), before.end(),
+                                    [&](const auto& w) { return w.id == window.id; });
+                    if (!known && window.viewable && window.rect.Height() >= height) {
+                        found = window.rect;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeout);
+        return found;
+    }
+    // Opens a list of the key page and picks one of its first rows.
+    void PickRow(unsigned list, int row) {
+        const std::vector<TopLevelWindow> before = App().Windows();
+        ASSERT_TRUE(App().ClickControl(KeyloomApp::kKeySubPage, list));
+        const auto drop = NewWindow(before, kRowHeight);
+        ASSERT_TRUE(drop.has_value()) << "list " << list << " did not open";
+        App().ClickAt(drop->left + 40, drop->top + 6 + row * kRowHeight + kRowHeight / 2);
+        ASSERT_TRUE(KeyloomApp::WaitUntil([&] {
+            const auto now = App().Windows();
+            return std::none_of(now.begin(), now.end(),
+                                [&](const auto& w) { return w.rect == *drop && w.viewable; });
+        }));
+    }
+    // Deletes the macro of line `line` through the menu of its "more" button: 24 x 18, 15
+    // pixels from the list's right edge, 38 below the line's top. Del is the menu's fourth
+    // item of 36 pixels, below a padding of 2.
+    void DeleteThroughMenu(int line) {
+        const auto list = App().ControlRect(KeyloomApp::kMacroPage, kMacroList);
+        ASSERT_TRUE(list.has_value());
+        // Without a window manager the window a click activates hears its focus only after
+        // the press is handled; a menu that press opened may lose that race and close at
+        // once (seen after a drop-down list closed). A user clicks again: so do we.
+        std::optional<ScreenRect> menu;
+        for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+            const std::vector<TopLevelWindow> before = App().Windows();
+            App().ClickAt(list->right - 15 - 12, list->top + line * kLineHeight + 38 + 9);
+            menu = NewWindow(before, 4 * kMenuItemHeight, 2s);
+        }
+        ASSERT_TRUE(menu.has_value()) << "the menu opens";
+        App().Screenshot("macro_menu");
+        const int posted = App().JobsPosted();
+        App().ClickAt(menu->left + 60, menu->top + 2 + 3 * kMenuItemHeight + kMenuItemHeight / 2);
+        ASSERT_TRUE(App().WaitForJobs(posted));
+    }
+    std::vector<std::uint8_t> F1Entry() {
+        const std::vector<std::uint8_t> map = App().KeyboardTable("keymap");
+        return {map.begin() + kF1Slot, map.begin() + kF1Slot + 3};
+    }
 };
 
 TEST_F(MacroE2E, KeysTypedWhileRecordingReachTheKeyboardsMacroArea) {
@@ -74,25 +166,39 @@ TEST_F(MacroE2E, TheMenuOfTheSecondLineDeletesThatMacro) {
     AddMacro();
     ASSERT_EQ(Count("SELECT COUNT(*) FROM t_macro_data"), "2");
     const std::string second = App().Query("SELECT MAX(macro_id) FROM t_macro_data").at(0).at(0);
-    const auto list = App().ControlRect(KeyloomApp::kMacroPage, kMacroList);
-    ASSERT_TRUE(list.has_value());
-    // The "more" button of the second line: 24 x 18, 15 pixels from the right, 38 below the
-    // line's top.
-    const int x = list->right - 15 - 12;
-    const int y = list->top + kLineHeight + 38 + 9;
-    App().ClickAt(x, y);
-    std::vector<TopLevelWindow> windows;
-    ASSERT_TRUE(KeyloomApp::WaitUntil([&] {
-        windows = App().Windows();
-        return windows.size() == 2;
-    })) << "the menu opens";
-    App().Screenshot("macro_menu");
-    // Del is the menu's fourth item of 36 pixels, below a padding of 2.
-    const int posted = App().JobsPosted();
-    App().ClickAt(windows.back().rect.left + 60, windows.back().rect.top + 2 + 3 * 36 + 18);
-    ASSERT_TRUE(App().WaitForJobs(posted));
+    DeleteThroughMenu(1);
     ASSERT_EQ(Count("SELECT COUNT(*) FROM t_macro_data"), "1");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM t_macro_data WHERE macro_id = " + second), "0");
+}
+
+TEST_F(MacroE2E, AKeyPlayingADeletedMacroIsDefaultOnTheKeyboard) {
+    OpenMacroPage();
+    AddMacro();
+    RecordAB();
+    const std::vector<std::uint8_t> f1_before = F1Entry();
+
+    OpenTab(1, "41");
+    const auto picture = App().ControlRect(KeyloomApp::kKeySubPage, kKeyPicture);
+    ASSERT_TRUE(picture.has_value());
+    App().ClickAt(picture->left + kF1CentreX, picture->top + kF1CentreY);
+    ASSERT_TRUE(App().WaitForState("selected_key", std::to_string(kF1Usage)));
+    PickRow(kFunctionList, kMacroRow);
+    PickRow(kOptionList, 0);
+    const int posted = App().JobsPosted();
+    ASSERT_TRUE(App().ClickControl(KeyloomApp::kKeySubPage, kSaveKey));
+    ASSERT_TRUE(App().WaitForJobs(posted));
+    // The key plays the macro at the area's first place.
+    EXPECT_EQ(F1Entry(), (std::vector<std::uint8_t>{0x70, 0x00, 0x01}));
+
+    OpenMacroPage();
+    EXPECT_EQ(Count("SELECT link_count FROM t_macro_data"), "1");
+    App().Screenshot("macro_linked");
+    DeleteThroughMenu(0);
+    ASSERT_TRUE(App().WaitIdle());
+
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM t_key_macro_data WHERE key_code = 58"), "0");
+    EXPECT_EQ(F1Entry(), f1_before) << "F1 is its own key again";
+    EXPECT_EQ(App().KeyboardTable("macros")[0], 0) << "no macro left in the area";
 }
 
 }  // namespace
