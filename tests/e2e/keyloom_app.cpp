@@ -1,12 +1,14 @@
 #include "tests/e2e/keyloom_app.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -72,6 +74,81 @@ bool Replaced(const std::string& entry) {
     }
     return false;
 }
+
+// An X server of the tests' own. On a display others use too (other test runs, a desktop),
+// their windows and pointer moves make clicks land elsewhere now and then. Set
+// KEYLOOM_E2E_DISPLAY=inherit to run on $DISPLAY instead, e.g. to watch a scenario.
+class PrivateXServer {
+public:
+    // Starts the server once and points DISPLAY at it; false (DISPLAY left alone) when no
+    // Xvfb can be started.
+    static bool Use() {
+        static PrivateXServer server;
+        if (!server.display_.empty()) {
+            ::setenv("DISPLAY", server.display_.c_str(), 1);
+        }
+        return !server.display_.empty();
+    }
+
+private:
+    PrivateXServer() {
+        const char* choice = std::getenv("KEYLOOM_E2E_DISPLAY");
+        if (choice != nullptr && std::string(choice) == "inherit") {
+            return;
+        }
+        const std::string xvfb = FindInPath("Xvfb");
+        int ready[2];
+        if (xvfb.empty() || ::pipe2(ready, O_CLOEXEC) != 0) {
+            return;
+        }
+        const std::string fd_text = std::to_string(ready[1]);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // The write end goes to the server; it writes its display number there.
+            ::fcntl(ready[1], F_SETFD, 0);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0",
+                    "1600x1000x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && ::poll(&wait, 1, 10000) > 0 && ::read(ready[0], &c, 1) == 1 &&
+               c != '\n') {
+            number.push_back(c);
+        }
+        ::close(ready[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
+        }
+    }
+    ~PrivateXServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    static std::string FindInPath(const std::string& name) {
+        const char* path = std::getenv("PATH");
+        std::istringstream folders(path != nullptr ? path : "/usr/bin");
+        std::string folder;
+        while (std::getline(folders, folder, ':')) {
+            const std::string candidate = folder + "/" + name;
+            if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) {
+                return candidate;
+            }
+        }
+        return {};
+    }
+
+    pid_t pid_ = -1;
+    std::string display_;
+};
 
 }  // namespace
 
@@ -508,6 +585,7 @@ std::vector<TopLevelWindow> KeyloomApp::Windows() {
 }
 
 void KeyloomE2E::SetUp() {
+    PrivateXServer::Use();
     std::string why;
     display_ = XDisplay::Open(why);
     if (!display_) {
