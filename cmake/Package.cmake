@@ -26,15 +26,15 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-user-dirs, xdg-utils, pulseaudio | pipe
 
 # Maintainer scripts: udev reads the rule now (and forgets it on removal). Inside a container
 # without udev there is nothing to tell.
-set(_keyloom_udev_reload
-    "if command -v udevadm >/dev/null 2>&1; then\n"
-    "    udevadm control --reload-rules >/dev/null 2>&1 || true\n"
-    "    udevadm trigger --subsystem-match=hidraw --action=change >/dev/null 2>&1 || true\n"
-    "fi\n")
-string(CONCAT _keyloom_postinst "#!/bin/sh\nset -e\n"
-       "if [ \"$1\" = configure ]; then\n" ${_keyloom_udev_reload} "fi\nexit 0\n")
-string(CONCAT _keyloom_postrm "#!/bin/sh\nset -e\n"
-       "if [ \"$1\" = remove ] || [ \"$1\" = purge ]; then\n" ${_keyloom_udev_reload} "fi\nexit 0\n")
+set(_keyloom_udev_reload [=[
+if command -v udevadm >/dev/null 2>&1; then
+    udevadm control --reload-rules >/dev/null 2>&1 || true
+    udevadm trigger --subsystem-match=hidraw --action=change >/dev/null 2>&1 || true
+fi
+]=])
+set(_keyloom_postinst "#!/bin/sh\nset -e\nif [ \"$1\" = configure ]; then\n${_keyloom_udev_reload}fi\nexit 0\n")
+set(_keyloom_postrm
+    "#!/bin/sh\nset -e\nif [ \"$1\" = remove ] || [ \"$1\" = purge ]; then\n${_keyloom_udev_reload}fi\nexit 0\n")
 set(_keyloom_scripts ${CMAKE_BINARY_DIR}/package-scripts)
 file(WRITE ${_keyloom_scripts}/postinst "${_keyloom_postinst}")
 file(WRITE ${_keyloom_scripts}/postrm "${_keyloom_postrm}")
