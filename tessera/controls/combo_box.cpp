@@ -38,18 +38,14 @@ CComboBoxList2::CComboBoxList2(MObject* parent, unsigned id, CRect rect, int vis
 }
 
 void CComboBoxList::SetItems(std::vector<ComboItem> items) {
-    {
-        std::lock_guard lock(itemsLock_);
-        items_ = std::move(items);
-        hover_ = -1;
-        pressed_ = -1;
-    }
+    items_ = std::move(items);
+    hover_ = -1;
+    pressed_ = -1;
     UpdateVirtualHeight();
     UpdateControl(1, 0);
 }
 
 int CComboBoxList::GetItemCount() const {
-    std::lock_guard lock(itemsLock_);
     return static_cast<int>(items_.size());
 }
 
@@ -76,7 +72,6 @@ void CComboBoxList::DrawControl(Canvas& dc, CRect) {
     const int right = rect_.right - (barShown ? kBarWidth : 0);
     const int offset = GetScrollOffset().y;
     dc.PushClip(rect_);
-    std::lock_guard lock(itemsLock_);
     for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
         const int top = rect_.top + i * kComboRowHeight - offset;
         CRect row(rect_.left, top, right, top + kComboRowHeight);
@@ -307,13 +302,8 @@ void MComboBox::OpenDropDown() {
         drop->SetBackMode(BACKMODE_FRAME, 6);
     }
     if (CComboBoxList* list = drop->GetList()) {
-        std::vector<ComboItem> copy;
-        {
-            std::lock_guard lock(itemsLock_);
-            copy = items_;
-        }
         list->SetFont(face_, fontSize_, fontStyle_);
-        list->SetItems(std::move(copy));
+        list->SetItems(items_);
     }
     dropDown_ = std::move(drop);
     dropDown_->ShowWindow(SW_SHOW);
@@ -343,14 +333,12 @@ long MComboBox::OnMessage(unsigned id, unsigned code, unsigned wParam, long lPar
 }
 
 int MComboBox::AddItem(const std::wstring& text, long data, const std::wstring& icon, ARGB color) {
-    std::lock_guard lock(itemsLock_);
     items_.push_back({text, icon, color, data, {}});
     return static_cast<int>(items_.size()) - 1;
 }
 
 int MComboBox::InsertItem(int index, const std::wstring& text, long data, const std::wstring& icon,
                           ARGB color) {
-    std::lock_guard lock(itemsLock_);
     const int count = static_cast<int>(items_.size());
     if (index == -1) {
         items_.push_back({text, icon, color, data, {}});
@@ -363,12 +351,10 @@ int MComboBox::InsertItem(int index, const std::wstring& text, long data, const 
 }
 
 int MComboBox::GetItemCount() const {
-    std::lock_guard lock(itemsLock_);
     return static_cast<int>(items_.size());
 }
 
 int MComboBox::SetItemData(int index, long data) {
-    std::lock_guard lock(itemsLock_);
     if (!ValidIndex(index)) {
         return 0;
     }
@@ -377,18 +363,14 @@ int MComboBox::SetItemData(int index, long data) {
 }
 
 long MComboBox::GetItemData(int index) const {
-    std::lock_guard lock(itemsLock_);
     return ValidIndex(index) ? items_[static_cast<std::size_t>(index)].data : 0;
 }
 
 int MComboBox::SetItemText(int index, const std::wstring& text) {
-    {
-        std::lock_guard lock(itemsLock_);
-        if (!ValidIndex(index)) {
-            return 0;
-        }
-        items_[static_cast<std::size_t>(index)].text = text;
+    if (!ValidIndex(index)) {
+        return 0;
     }
+    items_[static_cast<std::size_t>(index)].text = text;
     if (index == curSel_) {
         title_ = text;
     }
@@ -397,7 +379,6 @@ int MComboBox::SetItemText(int index, const std::wstring& text) {
 }
 
 std::wstring MComboBox::GetItemText(int index) const {
-    std::lock_guard lock(itemsLock_);
     return ValidIndex(index) ? items_[static_cast<std::size_t>(index)].text : std::wstring();
 }
 
@@ -420,7 +401,6 @@ long MComboBox::GetCurData() const {
 }
 
 int MComboBox::FindData(long data) const {
-    std::lock_guard lock(itemsLock_);
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i].data == data) {
             return static_cast<int>(i);
@@ -439,7 +419,6 @@ int MComboBox::SelectData(long data) {
 }
 
 int MComboBox::DeleteItem(int index) {
-    std::lock_guard lock(itemsLock_);
     if (!ValidIndex(index)) {
         return 0;
     }
@@ -449,10 +428,7 @@ int MComboBox::DeleteItem(int index) {
 }
 
 int MComboBox::DelAllItems() {
-    {
-        std::lock_guard lock(itemsLock_);
-        items_.clear();
-    }
+    items_.clear();
     curSel_ = -1;
     title_.clear();
     UpdateControl(1, 0);

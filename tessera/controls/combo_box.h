@@ -4,9 +4,9 @@
 // (CComboBoxWnd holding a CComboBoxList) that opens on release under the control — or above
 // it when there is no room below — and reports the entry chosen on release. The owner hears
 // only of a choice: NOTIFY_CLICK with the entry's index.
+// UI thread only, like every control.
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,6 @@ public:
 private:
     void UpdateVirtualHeight();
 
-    mutable std::recursive_mutex itemsLock_;
     std::vector<ComboItem> items_;
     int textLeft_;
     int hover_ = -1;
@@ -158,7 +157,6 @@ private:
     void DropDownGone();
 
     Geometry geometry_;
-    mutable std::recursive_mutex itemsLock_;
     std::vector<ComboItem> items_;
     int curSel_ = -1;
     int state_;

@@ -19,7 +19,6 @@ CRect CTabCtrlEx::ItemRect(int index) const {
 }
 
 int CTabCtrlEx::GetItemCount() const {
-    std::lock_guard lock(itemsLock_);
     return static_cast<int>(items_.size());
 }
 
@@ -35,7 +34,6 @@ int CTabCtrlEx::ItemAt(CPoint point) const {
 
 void CTabCtrlEx::DrawControl(Canvas& dc, CRect) {
     dc.FillRect(rect_, kBarColor);
-    std::lock_guard lock(itemsLock_);
     for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
         const CRect item = ItemRect(i);
         if (i > 0 && strip_ != nullptr && strip_->image) {
@@ -83,24 +81,19 @@ int CTabCtrlEx::OnControlLButtonUp(unsigned, CPoint point) {
 }
 
 int CTabCtrlEx::AddItem(const std::wstring& text, int id) {
-    std::lock_guard lock(itemsLock_);
     items_.push_back({text, id});
     UpdateControl(1, 0);
     return static_cast<int>(items_.size()) - 1;
 }
 
 void CTabCtrlEx::SetItemText(int index, const std::wstring& text) {
-    std::lock_guard lock(itemsLock_);
     if (index >= 0 && index < static_cast<int>(items_.size())) {
         items_[static_cast<std::size_t>(index)].text = text;
     }
 }
 
 void CTabCtrlEx::ClearList() {
-    {
-        std::lock_guard lock(itemsLock_);
-        items_.clear();
-    }
+    items_.clear();
     hover_ = -1;
     selected_ = -1;
     UpdateControl(1, 0);
@@ -114,7 +107,6 @@ void CTabCtrlEx::SetSelectItem(int index) {
 }
 
 int CTabCtrlEx::GetItemID(int index) const {
-    std::lock_guard lock(itemsLock_);
     return index >= 0 && index < static_cast<int>(items_.size())
                ? items_[static_cast<std::size_t>(index)].id
                : 0;

@@ -2,8 +2,8 @@
 
 // CTabCtrlEx: the page bar of the main window. Every tab takes one fifth of the bar,
 // whatever the number of tabs; a release on a tab selects it and reports its index.
+// UI thread only, like every control.
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,7 +38,6 @@ private:
     };
     CRect ItemRect(int index) const;
 
-    mutable std::recursive_mutex itemsLock_;
     std::vector<Item> items_;
     int hover_ = -1;
     int selected_ = -1;

@@ -6,7 +6,6 @@
 #include "tessera/core/image_cache.h"
 #include "tessera/core/paint_manager.h"
 #include "tessera/keyboard/light_mode_presets.h"
-#include "tessera/platform/platform.h"
 
 namespace Tessera {
 
@@ -19,14 +18,11 @@ CRect NormalizedRect(CPoint a, CPoint b) {
 }  // namespace
 
 KeyboardCtrl::KeyboardCtrl(MObject* parent, unsigned id, CRect rect, int visible, int enabled)
-    : MPanel(parent, id, rect, L"", visible, enabled),
-      uiThread_(std::this_thread::get_id()),
-      alive_(std::make_shared<KeyboardCtrl*>(this)) {
+    : MPanel(parent, id, rect, L"", visible, enabled) {
     SetFont(L"Arail", 10, kFontStyleRegular);
 }
 
 KeyboardCtrl::~KeyboardCtrl() {
-    alive_.reset();
     tips_.reset();
 }
 
@@ -40,7 +36,6 @@ int KeyboardCtrl::AddKeyItem(const std::wstring& name, const std::wstring& desc,
     key->desc = desc;
     key->rect = rect;
     key->rect.OffsetRect(keyOffsetX_, keyOffsetY_);
-    std::lock_guard lock(keysLock_);
     const int position = static_cast<int>(keys_.size());
     key->index = position;
     keys_.push_back(std::move(key));
@@ -49,21 +44,15 @@ int KeyboardCtrl::AddKeyItem(const std::wstring& name, const std::wstring& desc,
 }
 
 void KeyboardCtrl::ClearItem() {
-    {
-        std::lock_guard lock(keysLock_);
-        keys_.clear();
-        nextId_ = 0;
-        // Positions into the old list mean nothing now.
-        hover_ = -1;
-        current_ = -1;
-    }
-    if (std::this_thread::get_id() == uiThread_) {
-        HideTip();
-    }
+    keys_.clear();
+    nextId_ = 0;
+    // Positions into the old list mean nothing now.
+    hover_ = -1;
+    current_ = -1;
+    HideTip();
 }
 
 std::vector<KEY_INFO*> KeyboardCtrl::GetKeyItems() {
-    std::lock_guard lock(keysLock_);
     std::vector<KEY_INFO*> items;
     items.reserve(keys_.size());
     for (auto& key : keys_) {
@@ -72,7 +61,7 @@ std::vector<KEY_INFO*> KeyboardCtrl::GetKeyItems() {
     return items;
 }
 
-KEY_INFO* KeyboardCtrl::FindKeyLocked(unsigned long value) {
+KEY_INFO* KeyboardCtrl::FindKey(unsigned long value) {
     for (auto& key : keys_) {
         if (key->value == value) {
             return key.get();
@@ -81,14 +70,14 @@ KEY_INFO* KeyboardCtrl::FindKeyLocked(unsigned long value) {
     return nullptr;
 }
 
-KEY_INFO* KeyboardCtrl::KeyAtIndexLocked(int index) {
+KEY_INFO* KeyboardCtrl::KeyAtIndex(int index) {
     if (index < 0 || index >= static_cast<int>(keys_.size())) {
         return nullptr;
     }
     return keys_[static_cast<std::size_t>(index)].get();
 }
 
-int KeyboardCtrl::KeyAtLocked(CPoint point) const {
+int KeyboardCtrl::KeyAt(CPoint point) const {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         CRect r = keys_[i]->rect;
         r.OffsetRect(rect_.left, rect_.top);
@@ -110,35 +99,27 @@ void KeyboardCtrl::SetKeyboardImage(const std::wstring& file) {
 // ---- per key ----
 
 void KeyboardCtrl::SetKeyCheck(unsigned long value, int check) {
-    std::lock_guard lock(keysLock_);
-    if (KEY_INFO* key = FindKeyLocked(value)) {
+    if (KEY_INFO* key = FindKey(value)) {
         key->check = check;
     }
 }
 
-void KeyboardCtrl::SetKeyColorLocked(unsigned long value, COLORREF color) {
-    if (KEY_INFO* key = FindKeyLocked(value)) {
+void KeyboardCtrl::SetKeyColor(unsigned long value, COLORREF color) {
+    if (KEY_INFO* key = FindKey(value)) {
         key->color = color;
         key->baseColor = color;
     }
 }
 
-void KeyboardCtrl::SetKeyColor(unsigned long value, COLORREF color) {
-    std::lock_guard lock(keysLock_);
-    SetKeyColorLocked(value, color);
-}
-
 void KeyboardCtrl::SetKeyDesc(unsigned long value, const std::wstring& text) {
-    std::lock_guard lock(keysLock_);
-    if (KEY_INFO* key = FindKeyLocked(value)) {
+    if (KEY_INFO* key = FindKey(value)) {
         key->desc = text.empty() ? key->name : text;
     }
 }
 
 void KeyboardCtrl::SetTipKey(unsigned long value, const std::wstring& text,
                              const std::wstring& second) {
-    std::lock_guard lock(keysLock_);
-    if (KEY_INFO* key = FindKeyLocked(value)) {
+    if (KEY_INFO* key = FindKey(value)) {
         key->desc = text.empty() ? key->name : text;
         key->tip2 = second;
     }
@@ -147,72 +128,55 @@ void KeyboardCtrl::SetTipKey(unsigned long value, const std::wstring& text,
 // ---- all keys ----
 
 void KeyboardCtrl::SetAllSelectColor(COLORREF color) {
-    {
-        std::lock_guard lock(keysLock_);
-        const int current = current_;
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            if (static_cast<int>(i) == current || keys_[i]->check) {
-                keys_[i]->color = color;
-            }
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (static_cast<int>(i) == current_ || keys_[i]->check) {
+            keys_[i]->color = color;
         }
     }
     RequestRepaint();
 }
 
 void KeyboardCtrl::ResetAllItemCheck(int check) {
-    {
-        std::lock_guard lock(keysLock_);
-        for (auto& key : keys_) {
-            key->check = check;
-        }
-        current_ = -1;
+    for (auto& key : keys_) {
+        key->check = check;
     }
+    current_ = -1;
     RequestRepaint();
 }
 
 void KeyboardCtrl::ResetAllItemColor() {
-    {
-        std::lock_guard lock(keysLock_);
-        for (auto& key : keys_) {
-            key->color = 0;
-        }
+    for (auto& key : keys_) {
+        key->color = 0;
     }
     RequestRepaint();
 }
 
 void KeyboardCtrl::ResetTipKey() {
-    {
-        std::lock_guard lock(keysLock_);
-        current_ = -1;
-        for (auto& key : keys_) {
-            key->check = 0;
-            key->tip.clear();
-            key->tip2.clear();
-            key->desc = key->name;
-        }
+    current_ = -1;
+    for (auto& key : keys_) {
+        key->check = 0;
+        key->tip.clear();
+        key->tip2.clear();
+        key->desc = key->name;
     }
     RequestRepaint();
 }
 
 int KeyboardCtrl::GetCheckItemCount() {
-    std::lock_guard lock(keysLock_);
     return static_cast<int>(
         std::count_if(keys_.begin(), keys_.end(), [](const auto& key) { return key->check; }));
 }
 
 void KeyboardCtrl::SetLightModeColor(int rainbow, COLORREF color) {
-    {
-        std::lock_guard lock(keysLock_);
-        if (rgbMode_ && rainbow == 0) {
-            for (auto& key : keys_) {
-                key->color = color;
-                key->baseColor = color;
-            }
-        } else {
-            for (const PresetColorRow& row : rgbMode_ ? RainbowRows() : SingleColorRows()) {
-                for (unsigned code : row.codes) {
-                    SetKeyColorLocked(code, row.color);
-                }
+    if (rgbMode_ && rainbow == 0) {
+        for (auto& key : keys_) {
+            key->color = color;
+            key->baseColor = color;
+        }
+    } else {
+        for (const PresetColorRow& row : rgbMode_ ? RainbowRows() : SingleColorRows()) {
+            for (unsigned code : row.codes) {
+                SetKeyColor(code, row.color);
             }
         }
     }
@@ -224,20 +188,7 @@ void KeyboardCtrl::SetDownPoint(CPoint) {
 }
 
 void KeyboardCtrl::RequestRepaint() {
-    if (std::this_thread::get_id() == uiThread_) {
-        UpdateControl(1, 0);
-        return;
-    }
-    if (repaintPosted_.exchange(true)) {
-        return;  // one pending repaint covers every change made before it runs
-    }
-    std::weak_ptr<KeyboardCtrl*> weak = alive_;
-    CurrentPlatform().PostToUi([weak] {
-        if (auto self = weak.lock()) {
-            (*self)->repaintPosted_ = false;
-            (*self)->UpdateControl(1, 0);
-        }
-    });
+    UpdateControl(1, 0);
 }
 
 // ---- frame selection ----
@@ -265,7 +216,6 @@ void KeyboardCtrl::UpdateFrameSelection() {
     if (selection.Width() < kFrameMinimum || selection.Height() < kFrameMinimum) {
         selection = {};
     }
-    std::lock_guard lock(keysLock_);
     for (auto& key : keys_) {
         CRect r = key->rect;
         r.OffsetRect(rect_.left, rect_.top);
@@ -279,20 +229,9 @@ void KeyboardCtrl::ShowTip(int index) {
     if (!tipsEnabled_ || manager_ == nullptr || manager_->GetPaintWnd() == nullptr) {
         return;
     }
-    std::wstring name;
-    std::wstring tip;
-    std::wstring tip2;
-    CRect r;
-    {
-        std::lock_guard lock(keysLock_);
-        KEY_INFO* key = KeyAtIndexLocked(index);
-        if (key == nullptr) {
-            return;
-        }
-        name = key->name;
-        tip = key->tip;
-        tip2 = key->tip2;
-        r = key->rect;
+    const KEY_INFO* key = KeyAtIndex(index);
+    if (key == nullptr) {
+        return;
     }
     NativeWindow* owner = manager_->GetPaintWnd();
     if (!tips_) {
@@ -300,12 +239,13 @@ void KeyboardCtrl::ShowTip(int index) {
         tips_->CreateTipWindow(owner);
         tips_->LoadBKImage(L"img_tip_bk.png");
     }
+    CRect r = key->rect;
     r.OffsetRect(rect_.left, rect_.top);
     const CPoint anchor = owner->ClientToScreen(CPoint((r.left + r.right) / 2, r.top));
-    if (!tip.empty() || !tip2.empty()) {
-        tips_->SetAirBladderMsg(name, tip, tip2, anchor);
+    if (!key->tip.empty() || !key->tip2.empty()) {
+        tips_->SetAirBladderMsg(key->name, key->tip, key->tip2, anchor);
     } else {
-        tips_->SetAirBladderMsg(name, L"Keyboard", name, anchor);
+        tips_->SetAirBladderMsg(key->name, L"Keyboard", key->name, anchor);
     }
     if (!tips_->IsWindowVisible()) {
         tips_->ShowWindow(SW_SHOW);
@@ -321,11 +261,10 @@ void KeyboardCtrl::HideTip() {
 // ---- mouse ----
 
 int KeyboardCtrl::PointKey(CPoint point, std::uint32_t& code) {
-    std::lock_guard lock(keysLock_);
-    const int index = KeyAtLocked(point);
+    const int index = KeyAt(point);
     hover_ = index;
     current_ = index;
-    const KEY_INFO* key = KeyAtIndexLocked(index);
+    const KEY_INFO* key = KeyAtIndex(index);
     code = key != nullptr ? key->value : 0;
     return index;
 }
@@ -349,17 +288,15 @@ int KeyboardCtrl::OnControlMouseMove(unsigned flags, CPoint point) {
     const int before = hover_;
     int found = -1;
     if (inside) {
-        std::unique_lock lock(keysLock_);
-        if (KEY_INFO* key = KeyAtIndexLocked(before)) {
+        if (const KEY_INFO* key = KeyAtIndex(before)) {
             CRect r = key->rect;
             r.OffsetRect(rect_.left, rect_.top);
             if (r.PtInRect(point)) {
-                lock.unlock();
                 ShowTip(before);
                 return 1;
             }
         }
-        found = KeyAtLocked(point);
+        found = KeyAt(point);
     }
     hover_ = found;
     if (found < 0) {
@@ -396,8 +333,7 @@ int KeyboardCtrl::OnControlLButtonDown(unsigned flags, CPoint point) {
     if (index >= 0) {
         currentValue_ = static_cast<int>(code);
         if (!rgbMode_) {
-            std::lock_guard lock(keysLock_);
-            if (KEY_INFO* key = KeyAtIndexLocked(index)) {
+            if (KEY_INFO* key = KeyAtIndex(index)) {
                 key->color = key->color != 0 ? 0 : key->baseColor;
                 toggled = true;
             }
@@ -475,12 +411,10 @@ void KeyboardCtrl::DrawOutlines(Canvas& dc) {
     if (type_ == KEYBOARD_TYPE_PICTURE) {
         return;
     }
-    const int hover = hover_;
-    const int current = current_;
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const KEY_INFO& key = *keys_[i];
         const bool marked =
-            static_cast<int>(i) == hover || static_cast<int>(i) == current || key.check != 0;
+            static_cast<int>(i) == hover_ || static_cast<int>(i) == current_ || key.check != 0;
         auto outline = [&](ARGB color) {
             dc.DrawRoundRect(key.rect, kOutlineRadius, color, kOutlineWidth, false, 0);
         };
@@ -515,7 +449,6 @@ void KeyboardCtrl::DrawControl(Canvas& dc, CRect) {
     if (w <= 0 || h <= 0) {
         return;
     }
-    std::lock_guard lock(keysLock_);
     if (!update_ || cache_.Width() != w || cache_.Height() != h) {
         Surface& cache = UpdateMemDC(dc, w, h);
         CopyWindowPixels(dc, cache, 0, 0);

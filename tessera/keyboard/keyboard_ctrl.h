@@ -6,15 +6,11 @@
 // keys with a rubber band, and reports presses and releases with the key's position and
 // code.
 //
-// Threads: the key list (checks, colours, tips) may be changed from a worker thread while
-// the UI thread draws; every access takes the key lock. A repaint asked for from another
-// thread is posted to the UI thread (the worker never touches the window).
+// UI thread only, like every control: a worker hands key colours to the UI thread, which
+// sets them here.
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tessera/core/panel.h"
@@ -62,6 +58,8 @@ public:
     int AddKeyItem(const std::wstring& name, const std::wstring& desc, unsigned long value,
                    CRect rect);
     void ClearItem();
+    // The keys in list order. The pointers stay valid until the next ClearItem; with every
+    // caller on the UI thread nothing can clear the list while a caller walks it.
     std::vector<KEY_INFO*> GetKeyItems();
     void SetKeyPosition(int x, int y) {
         keyOffsetX_ = x;
@@ -107,7 +105,7 @@ public:
     bool IsFrameSelecting() const { return frameSelecting_ != 0; }
     // Ends any frame selection.
     void SetDownPoint(CPoint point);
-    // Asks for a repaint from any thread; off the UI thread it is posted to the UI thread.
+    // Redraws the picture after per-key changes (which do not repaint by themselves).
     void RequestRepaint();
     CKeyboardTips* GetTipWindow() const { return tips_.get(); }
 
@@ -120,14 +118,12 @@ public:
     int OnControlRButtonUp(unsigned flags, CPoint point) override;
 
 private:
-    // Key lookups; callers hold keysLock_.
-    KEY_INFO* FindKeyLocked(unsigned long value);
-    int KeyAtLocked(CPoint point) const;
-    KEY_INFO* KeyAtIndexLocked(int index);
+    KEY_INFO* FindKey(unsigned long value);
+    int KeyAt(CPoint point) const;
+    KEY_INFO* KeyAtIndex(int index);
     // The key under a press or release becomes hovered and current; its position (-1
     // none) and code (0 none).
     int PointKey(CPoint point, std::uint32_t& code);
-    void SetKeyColorLocked(unsigned long value, COLORREF color);
     void UpdateFrameSelection();
     void ClearFrame();
     bool EndFrame();
@@ -136,19 +132,18 @@ private:
     void DrawOutlines(Canvas& dc);
 
     std::vector<std::unique_ptr<KEY_INFO>> keys_;
-    mutable std::recursive_mutex keysLock_;
     bool tipsEnabled_ = false;
     int nextId_ = 0;
-    std::atomic<int> hover_{-1};
-    std::atomic<int> current_{-1};
+    int hover_ = -1;
+    int current_ = -1;
     std::unique_ptr<Image> image_;
     int keyOffsetX_ = 0;
     int keyOffsetY_ = 0;
-    std::atomic<int> currentValue_{0};
+    int currentValue_ = 0;
     unsigned type_ = KEYBOARD_TYPE_KEY;
     CRect bkgRect_;
     COLORREF bkgColor_ = 0x565656;
-    std::atomic<bool> rgbMode_{false};
+    bool rgbMode_ = false;
     int frameSelect_ = 0;
     int frameSelecting_ = 0;
     // A frame needs an origin from a press inside the control.
@@ -157,12 +152,6 @@ private:
     CPoint frameCorner_;
     std::unique_ptr<CKeyboardTips> tips_;
     int tipShown_ = -1;
-
-    std::thread::id uiThread_;
-    std::atomic<bool> repaintPosted_{false};
-    // Posted repaints hold this weakly, so one that runs after the control is gone does
-    // nothing.
-    std::shared_ptr<KeyboardCtrl*> alive_;
 };
 
 }  // namespace Tessera

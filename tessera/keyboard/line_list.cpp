@@ -16,11 +16,8 @@ void MLineList::SetItemHeight(int height) {
 }
 
 int MLineList::SetCurSel(int index) {
-    {
-        std::lock_guard lock(linesLock_);
-        if (index < -1 || index >= LineCountLocked()) {
-            return 0;
-        }
+    if (index < -1 || index >= LineCount()) {
+        return 0;
     }
     if (index != sel_) {
         sel_ = index;
@@ -37,13 +34,11 @@ void MLineList::Select(int index) {
 }
 
 int MLineList::GetItemCount() {
-    std::lock_guard lock(linesLock_);
-    return LineCountLocked();
+    return LineCount();
 }
 
 CRect MLineList::GetItemRect(int index) {
-    std::lock_guard lock(linesLock_);
-    if (index < 0 || index >= LineCountLocked()) {
+    if (index < 0 || index >= LineCount()) {
         return {};
     }
     const int top = rect_.top + index * itemHeight_ - GetScrollOffset().y;
@@ -51,12 +46,7 @@ CRect MLineList::GetItemRect(int index) {
 }
 
 void MLineList::LinesChanged() {
-    int count = 0;
-    {
-        std::lock_guard lock(linesLock_);
-        count = LineCountLocked();
-    }
-    SetVirtualSize(0, count * itemHeight_);
+    SetVirtualSize(0, LineCount() * itemHeight_);
     UpdateControl(1, 0);
 }
 
@@ -71,13 +61,13 @@ int MLineList::ContentWidth() const {
     return std::max(rect_.Width() - barWidth, 0);
 }
 
-int MLineList::LineAtLocked(CPoint point, CPoint* inLine) const {
+int MLineList::LineAt(CPoint point, CPoint* inLine) const {
     if (!rect_.PtInRect(point) || point.x >= rect_.left + ContentWidth()) {
         return -1;
     }
     const int y = point.y - rect_.top + GetScrollOffset().y;
     const int index = y / itemHeight_;
-    if (y < 0 || index >= LineCountLocked()) {
+    if (y < 0 || index >= LineCount()) {
         return -1;
     }
     if (inLine != nullptr) {
@@ -94,8 +84,7 @@ void MLineList::DrawControl(Canvas& dc, CRect) {
     if (width <= 0 || view <= 0) {
         return;
     }
-    std::lock_guard lock(linesLock_);
-    const int n = LineCountLocked();
+    const int n = LineCount();
     const int h = itemHeight_;
     const int offset = GetScrollOffset().y;
     const int first = std::max(0, offset / h);
@@ -126,15 +115,11 @@ int MLineList::OnControlMouseMove(unsigned, CPoint point) {
     if (!enabled_) {
         return 0;
     }
-    bool changed = false;
-    {
-        std::lock_guard lock(linesLock_);
-        CPoint inLine(-1, -1);
-        const int line = LineAtLocked(point, &inLine);
-        changed = line != hover_;
-        hover_ = line;
-        changed = TrackLineDetail(line, inLine) || changed;
-    }
+    CPoint inLine(-1, -1);
+    const int line = LineAt(point, &inLine);
+    bool changed = line != hover_;
+    hover_ = line;
+    changed = TrackLineDetail(line, inLine) || changed;
     if (changed) {
         UpdateControl(1, 0);
     }
@@ -150,11 +135,10 @@ bool MLineList::PointedLine(CPoint point, int& line, CPoint* inLine) {
     if (!enabled_ || !rect_.PtInRect(point)) {
         return false;
     }
-    std::lock_guard lock(linesLock_);
-    if (LineCountLocked() == 0) {
+    if (LineCount() == 0) {
         return false;  // an empty list ignores the mouse
     }
-    line = LineAtLocked(point, inLine);
+    line = LineAt(point, inLine);
     return true;
 }
 

@@ -3,10 +3,10 @@
 // MLineList: the common part of the owner-drawn, scrolling list controls of the macro
 // page — lines of one height, hover and selection, the panel's vertical scroll bar (in
 // pixels: the scroll position is the pixel offset of the content), and a cache of the
-// visible lines. A derived list owns its items (under LinesLock()) and draws one line.
+// visible lines. A derived list owns its items and draws one line. UI thread only, like
+// every control.
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "tessera/core/panel.h"
@@ -44,7 +44,7 @@ public:
     void SetControlRect(CRect rect) override;
 
 protected:
-    virtual int LineCountLocked() const = 0;
+    virtual int LineCount() const = 0;
     // Draws line `index` into `line` (cache coordinates); `lit` = hovered or selected.
     virtual void DrawLine(Canvas& dc, int index, const CRect& line, bool lit) = 0;
     // Hover moved within line `index` (`inLine` relative to the line's top-left, -1 = off
@@ -54,12 +54,11 @@ protected:
     // line and reports NOTIFY_DOWN.
     virtual void OnLinePressed(int index, CPoint inLine);
 
-    std::recursive_mutex& LinesLock() { return linesLock_; }
     // Call after adding or removing lines: scroll range and repaint.
     void LinesChanged();
     void ClearHoverAndSelection() { hover_ = sel_ = -1; }
     int ContentWidth() const;
-    int LineAtLocked(CPoint point, CPoint* inLine = nullptr) const;
+    int LineAt(CPoint point, CPoint* inLine = nullptr) const;
     // The line under a mouse event (-1 between or below lines); false when the list takes
     // no mouse there (disabled, outside, empty).
     bool PointedLine(CPoint point, int& line, CPoint* inLine = nullptr);
@@ -68,9 +67,6 @@ protected:
     int hover_ = -1;
     int sel_ = -1;
     int itemHeight_;
-
-private:
-    std::recursive_mutex linesLock_;
 };
 
 // A line list owning one record per line.
@@ -81,30 +77,24 @@ public:
 
     // Both clear hover and selection; 0 for an index out of range.
     int DeleteItem(int index) {
-        {
-            std::lock_guard lock(LinesLock());
-            if (ItemLocked(index) == nullptr) {
-                return 0;
-            }
-            items_.erase(items_.begin() + index);
-            ForgetPointedLines();
+        if (ItemAt(index) == nullptr) {
+            return 0;
         }
+        items_.erase(items_.begin() + index);
+        ForgetPointedLines();
         LinesChanged();
         return 1;
     }
     int DeleteAllItems() {
-        {
-            std::lock_guard lock(LinesLock());
-            items_.clear();
-            ForgetPointedLines();
-        }
+        items_.clear();
+        ForgetPointedLines();
         LinesChanged();
         return 1;
     }
 
 protected:
-    int LineCountLocked() const override { return static_cast<int>(items_.size()); }
-    Item* ItemLocked(int index) {
+    int LineCount() const override { return static_cast<int>(items_.size()); }
+    Item* ItemAt(int index) {
         if (index < 0 || index >= static_cast<int>(items_.size())) {
             return nullptr;
         }
@@ -113,25 +103,19 @@ protected:
     // pos -1 or an empty list appends; pos below -1 or beyond the last index returns -1.
     // Otherwise returns the index of the last item.
     int InsertItem(int pos, std::unique_ptr<Item> item) {
-        int last = -1;
-        {
-            std::lock_guard lock(LinesLock());
-            const int count = static_cast<int>(items_.size());
-            if (count > 0 && (pos < -1 || pos >= count)) {
-                return -1;
-            }
-            if (pos == -1 || count == 0) {
-                items_.push_back(std::move(item));
-            } else {
-                items_.insert(items_.begin() + pos, std::move(item));
-            }
-            last = static_cast<int>(items_.size()) - 1;
+        const int count = static_cast<int>(items_.size());
+        if (count > 0 && (pos < -1 || pos >= count)) {
+            return -1;
+        }
+        if (pos == -1 || count == 0) {
+            items_.push_back(std::move(item));
+        } else {
+            items_.insert(items_.begin() + pos, std::move(item));
         }
         LinesChanged();
-        return last;
+        return static_cast<int>(items_.size()) - 1;
     }
     std::vector<Item*> ItemPointers() {
-        std::lock_guard lock(LinesLock());
         std::vector<Item*> pointers;
         pointers.reserve(items_.size());
         for (auto& item : items_) {

@@ -27,14 +27,12 @@ int MacroListBox::InsertString(int pos, const std::wstring& text, int linkCount,
 }
 
 void MacroListBox::ResetLinkCount() {
-    std::lock_guard lock(LinesLock());
     for (auto& item : items_) {
         item->linkCount = 0;
     }
 }
 
 void MacroListBox::SetLinkCount(long data, int count) {
-    std::lock_guard lock(LinesLock());
     for (auto& item : items_) {
         if (item->data == data) {
             item->linkCount = count;
@@ -44,44 +42,36 @@ void MacroListBox::SetLinkCount(long data, int count) {
 }
 
 void MacroListBox::SetItemData(int index, long data) {
-    std::lock_guard lock(LinesLock());
-    if (MacroListItem* item = ItemLocked(index)) {
+    if (MacroListItem* item = ItemAt(index)) {
         item->data = data;
     }
 }
 
 long MacroListBox::GetItemData(int index) {
-    std::lock_guard lock(LinesLock());
-    const MacroListItem* item = ItemLocked(index);
+    const MacroListItem* item = ItemAt(index);
     return item != nullptr ? item->data : 0;
 }
 
 void MacroListBox::ModifyItemString(int index, const std::wstring& text) {
-    {
-        std::lock_guard lock(LinesLock());
-        MacroListItem* item = ItemLocked(index);
-        if (item == nullptr) {
-            return;
-        }
-        item->text = text;
+    MacroListItem* item = ItemAt(index);
+    if (item == nullptr) {
+        return;
     }
+    item->text = text;
     UpdateControl(1, 0);
 }
 
 std::wstring MacroListBox::GetItemText(int index) {
-    std::lock_guard lock(LinesLock());
-    const MacroListItem* item = ItemLocked(index);
+    const MacroListItem* item = ItemAt(index);
     return item != nullptr ? item->text : std::wstring();
 }
 
 int MacroListBox::GetLinkCount(int index) {
-    std::lock_guard lock(LinesLock());
-    const MacroListItem* item = ItemLocked(index);
+    const MacroListItem* item = ItemAt(index);
     return item != nullptr ? item->linkCount : 0;
 }
 
 int MacroListBox::FindString(const std::wstring& text) {
-    std::lock_guard lock(LinesLock());
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i]->text == text) {
             return static_cast<int>(i);
@@ -91,7 +81,6 @@ int MacroListBox::FindString(const std::wstring& text) {
 }
 
 int MacroListBox::FindItemData(long data) {
-    std::lock_guard lock(LinesLock());
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i]->data == data) {
             return static_cast<int>(i);

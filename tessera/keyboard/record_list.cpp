@@ -25,20 +25,16 @@ int CRecordList::InsertString(int pos, const std::wstring& text, int kind, int v
 }
 
 bool CRecordList::UpdateDelayTime(int delay) {
-    {
-        std::lock_guard lock(LinesLock());
-        if (items_.empty()) {
-            return false;
-        }
-        items_.back()->delay = delay;
+    if (items_.empty()) {
+        return false;
     }
+    items_.back()->delay = delay;
     UpdateControl(1, 0);
     return true;
 }
 
 bool CRecordList::GetRecordInfo(int index, std::wstring& text, int& kind, int& value, int& delay) {
-    std::lock_guard lock(LinesLock());
-    const RecordItem* item = ItemLocked(index);
+    const RecordItem* item = ItemAt(index);
     if (item == nullptr) {
         return false;
     }
@@ -51,17 +47,14 @@ bool CRecordList::GetRecordInfo(int index, std::wstring& text, int& kind, int& v
 
 void CRecordList::SetRecordInfo(int index, const std::wstring& text, int kind, int value,
                                 int delay) {
-    {
-        std::lock_guard lock(LinesLock());
-        RecordItem* item = ItemLocked(index);
-        if (item == nullptr) {
-            return;
-        }
-        item->text = text;
-        item->kind = kind;
-        item->value = value;
-        item->delay = delay;
+    RecordItem* item = ItemAt(index);
+    if (item == nullptr) {
+        return;
     }
+    item->text = text;
+    item->kind = kind;
+    item->value = value;
+    item->delay = delay;
     UpdateControl(1, 0);
 }
 
@@ -70,8 +63,7 @@ std::vector<RecordItem*> CRecordList::GetRecordItems() {
 }
 
 void CRecordList::SwapItem(int a, int b) {
-    std::lock_guard lock(LinesLock());
-    if (a == b || ItemLocked(a) == nullptr || ItemLocked(b) == nullptr) {
+    if (a == b || ItemAt(a) == nullptr || ItemAt(b) == nullptr) {
         return;
     }
     std::swap(items_[static_cast<std::size_t>(a)], items_[static_cast<std::size_t>(b)]);
