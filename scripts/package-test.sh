@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package in Release (the build type the package ships), checks what it holds,
 # installs it with dpkg, starts the installed program with --demo under the X server of
-# $DISPLAY until its window shows, and removes the package again.
+# $DISPLAY until its window shows, and purges the package again.
 #
 #   scripts/package-test.sh [build folder]     (default: build-package)
 #
@@ -75,7 +75,7 @@ cleanup() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     fi
-    "${as_root[@]}" dpkg -r keyloom >/dev/null 2>&1 || true
+    "${as_root[@]}" dpkg --purge keyloom >/dev/null 2>&1 || true
     rm -rf "$home"
 }
 trap cleanup EXIT
