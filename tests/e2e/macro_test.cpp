@@ -11,6 +11,9 @@
 
 #include "tests/e2e/keyloom_app.h"
 
+// Last: its macros would clash with the test framework's names.
+#include <X11/Xlib.h>
+
 namespace keyloom::e2e {
 namespace {
 
@@ -119,6 +122,20 @@ protected:
         App().ClickAt(menu->left + 60, menu->top + 2 + 3 * kMenuItemHeight + kMenuItemHeight / 2);
         ASSERT_TRUE(App().WaitForJobs(posted));
     }
+    // Whether some client holds the keyboard: another client's grab of it fails meanwhile.
+    static bool KeyboardHeldElsewhere() {
+        Display* x = XOpenDisplay(nullptr);
+        if (x == nullptr) {
+            return false;
+        }
+        const int status = XGrabKeyboard(x, DefaultRootWindow(x), False, GrabModeAsync,
+                                         GrabModeAsync, CurrentTime);
+        if (status == GrabSuccess) {
+            XUngrabKeyboard(x, CurrentTime);
+        }
+        XCloseDisplay(x);
+        return status == AlreadyGrabbed;
+    }
     std::vector<std::uint8_t> F1Entry() {
         const std::vector<std::uint8_t> map = App().KeyboardTable("keymap");
         return {map.begin() + kF1Slot, map.begin() + kF1Slot + 3};
@@ -128,7 +145,10 @@ protected:
 TEST_F(MacroE2E, KeysTypedWhileRecordingReachTheKeyboardsMacroArea) {
     OpenMacroPage();
     AddMacro();
+    EXPECT_FALSE(KeyboardHeldElsewhere());
     ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kRecordButton));
+    ASSERT_TRUE(KeyloomApp::WaitUntil([] { return KeyboardHeldElsewhere(); }))
+        << "the recorder holds the keyboard";
     // The pointer leaves the window: with the keyboard held by the recorder, the keys still
     // come to the program.
     const ScreenRect window = App().WindowRect();
@@ -142,6 +162,7 @@ TEST_F(MacroE2E, KeysTypedWhileRecordingReachTheKeyboardsMacroArea) {
     const int posted = App().JobsPosted();
     ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kRecordButton));
     ASSERT_TRUE(App().WaitForJobs(posted));
+    EXPECT_FALSE(KeyboardHeldElsewhere()) << "the stop gives the keyboard back";
 
     EXPECT_EQ(Count("SELECT COUNT(*) FROM t_macrorecord"), "4");
     const std::vector<std::uint8_t> area = App().KeyboardTable("macros");
