@@ -185,6 +185,37 @@ TEST_F(MacroPageTest, RecorderCollapsesAutoRepeatAndTimesEachStepAgainstTheNext)
     EXPECT_EQ(lines[3].delay, 0);
 }
 
+TEST_F(MacroPageTest, RecordedKeysAreNamedAndCodedAsTheKeyboardHookNamesThem) {
+    // The window's virtual key and the Linux input code it carries in lParam.
+    const struct {
+        unsigned vk;
+        unsigned scan;
+        int value;
+        const wchar_t* text;
+    } keys[] = {
+        {35, 79, 97, L"key97"},    // keypad 1 with Num Lock off: the keypad's own code
+        {35, 107, 35, L"key35"},   // the End key itself
+        {13, 96, 108, L"key108"},  // keypad Enter
+        {17, 97, 163, L"RCtrl"},   // right Ctrl
+        {18, 56, 164, L"Alt"},     // left Alt
+        {16, 42, 160, L"Shift"},   // left Shift
+    };
+    page_->AddMacro();
+    page_->StartRecording();
+    for (const auto& key : keys) {
+        Press(key.vk, key.scan);
+    }
+    page_->StopRecording();
+    const std::vector<MacroStep> lines = Lines();
+    ASSERT_EQ(lines.size(), 2 * std::size(keys));
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        SCOPED_TRACE(keys[i].text);
+        EXPECT_EQ(lines[2 * i].value, keys[i].value);
+        EXPECT_EQ(lines[2 * i].text, keys[i].text);
+        EXPECT_EQ(lines[2 * i + 1].kind, kStepKeyUp);
+    }
+}
+
 TEST_F(MacroPageTest, KeysHeldAtTheStopAreReleasedAndForgottenByTheNextRecording) {
     page_->AddMacro();
     page_->StartRecording();
