@@ -1,8 +1,10 @@
 #include "music/music_settings.h"
 
+#include <algorithm>
+
 namespace keyloom {
 
-const std::array<MusicModeItem, 7> kVisualizerModeItems = {{
+const std::array<MusicModeItem, 8> kVisualizerModeItems = {{
     {305, 13},  // Rainbow
     {306, 17},  // Color Wheel
     {307, 19},  // Spectrum Cycle
@@ -10,6 +12,7 @@ const std::array<MusicModeItem, 7> kVisualizerModeItems = {{
     {309, 4},   // Yellow
     {310, 7},   // Blue
     {311, 5},   // Green
+    {340, 21},  // Monochrome Mode
 }};
 
 const std::array<MusicModeItem, 10> kBackgroundModeItems = {{
@@ -25,8 +28,16 @@ const std::array<MusicModeItem, 10> kBackgroundModeItems = {{
     {332, 5},   // Green
 }};
 
+std::optional<int> ConfiguredAmplitudeMaximum(const IniFile& config) {
+    const int maximum = config.GetInt(L"TEXT", L"MUSIC_AMPLITUDE", 0);
+    if (maximum <= 0) {
+        return std::nullopt;
+    }
+    return std::min(maximum, kAmplitudeMaximumLimit);
+}
+
 int MusicAmplitudeMaximum(const IniFile& config) {
-    return config.GetInt(L"TEXT", L"MUSIC_AMPLITUDE", 0);
+    return ConfiguredAmplitudeMaximum(config).value_or(kFallbackAmplitudeMaximum);
 }
 
 bool EnsureMusicLayer(ConfigDatabase& database) {
@@ -36,10 +47,8 @@ bool EnsureMusicLayer(ConfigDatabase& database) {
     return database.AddMusicLayer(kDefaultMusicLayerName) > 0;
 }
 
-bool LoadMusicSettings(ConfigDatabase& database, Visualizer& visualizer, MusicPageValues& page) {
+bool LoadMusicSettings(ConfigDatabase& database, Visualizer* visualizer, MusicPageValues& page) {
     page = MusicPageValues{};
-    visualizer.PauseForSettings();
-
     MusicLayer layer;
     if (!database.GetMusicLayer(kMusicLayerId, layer)) {
         return false;
@@ -48,55 +57,67 @@ bool LoadMusicSettings(ConfigDatabase& database, Visualizer& visualizer, MusicPa
     page.background_mode = layer.backmode;
     page.amplitude_position = layer.fore_amplitude / kAmplitudeStep;
     page.brightness_position = layer.backb_right;
-
+    if (visualizer == nullptr) {
+        return true;
+    }
+    visualizer->ChangeSettings([&layer](Visualizer::Settings& settings) {
+        settings.foreground_mode = layer.foremode;
+        settings.background_mode = layer.backmode;
+        settings.gain = layer.fore_amplitude;
+        settings.background_brightness = layer.backb_right;
+    });
     // The stored device index is kept in the row but never used: always the default device.
-    visualizer.SetDeviceIndex(0);
-    visualizer.ReopenCapture();
-    visualizer.SetForegroundMode(layer.foremode);
-    visualizer.SetBackgroundMode(layer.backmode);
-    visualizer.SetGain(layer.fore_amplitude);
-    visualizer.SetBackgroundBrightness(layer.backb_right);
+    visualizer->SetDeviceIndex(0);
+    visualizer->RequestReopen();
     return true;
 }
 
-bool ChangeMusicSetting(ConfigDatabase& database, Visualizer& visualizer, MusicSetting setting,
-                        int control_value) {
-    visualizer.PauseForSettings();
+namespace {
+
+int MusicLayer::*StoredField(MusicSetting setting) {
     switch (setting) {
         case MusicSetting::kForegroundMode:
-            visualizer.SetForegroundMode(control_value);
-            break;
+            return &MusicLayer::foremode;
         case MusicSetting::kAmplitude:
-            visualizer.SetGain(control_value * kAmplitudeStep);
-            break;
+            return &MusicLayer::fore_amplitude;
         case MusicSetting::kBackgroundMode:
-            visualizer.SetBackgroundMode(control_value);
-            break;
+            return &MusicLayer::backmode;
         case MusicSetting::kBackgroundBrightness:
-            visualizer.SetBackgroundBrightness(control_value);
             break;
     }
-    visualizer.SetActive(true);
+    return &MusicLayer::backb_right;
+}
 
+int Visualizer::Settings::*AppliedField(MusicSetting setting) {
+    switch (setting) {
+        case MusicSetting::kForegroundMode:
+            return &Visualizer::Settings::foreground_mode;
+        case MusicSetting::kAmplitude:
+            return &Visualizer::Settings::gain;
+        case MusicSetting::kBackgroundMode:
+            return &Visualizer::Settings::background_mode;
+        case MusicSetting::kBackgroundBrightness:
+            break;
+    }
+    return &Visualizer::Settings::background_brightness;
+}
+
+}  // namespace
+
+bool ChangeMusicSetting(ConfigDatabase& database, Visualizer* visualizer, MusicSetting setting,
+                        int control_value) {
+    const int value =
+        setting == MusicSetting::kAmplitude ? control_value * kAmplitudeStep : control_value;
+    if (visualizer != nullptr) {
+        visualizer->ChangeSettings(
+            [field = AppliedField(setting), value](Visualizer::Settings& s) { s.*field = value; });
+    }
     MusicLayer layer;
     if (!database.GetMusicLayer(kMusicLayerId, layer)) {
         // Without the row there is nothing to update; the other fields are not invented.
         return false;
     }
-    switch (setting) {
-        case MusicSetting::kForegroundMode:
-            layer.foremode = control_value;
-            break;
-        case MusicSetting::kAmplitude:
-            layer.fore_amplitude = control_value * kAmplitudeStep;
-            break;
-        case MusicSetting::kBackgroundMode:
-            layer.backmode = control_value;
-            break;
-        case MusicSetting::kBackgroundBrightness:
-            layer.backb_right = control_value;
-            break;
-    }
+    layer.*StoredField(setting) = value;
     return database.UpdateMusicLayer(kMusicLayerId, layer);
 }
 

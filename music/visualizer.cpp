@@ -59,6 +59,12 @@ void Visualizer::ReopenCapture() {
     OpenCaptureLocked();
 }
 
+void Visualizer::RequestReopen() {
+    reopen_pending_.store(true);
+    std::lock_guard lock(sleep_lock_);
+    wake_.notify_all();
+}
+
 void Visualizer::SetActive(bool active) {
     {
         std::lock_guard lock(sleep_lock_);
@@ -69,15 +75,9 @@ void Visualizer::SetActive(bool active) {
     }
 }
 
-void Visualizer::PauseForSettings() {
-    std::unique_lock lock(sleep_lock_);
-    active_.store(false);
-    idle_.wait_for(lock, kSettingsHandOverWait, [this] { return !in_cycle_; });
-}
-
-void Visualizer::SetSmoothing(int mode, int width) {
-    smoothing_mode_.store(mode);
-    smoothing_width_.store(width);
+Visualizer::Settings Visualizer::CurrentSettings() const {
+    std::lock_guard lock(settings_lock_);
+    return settings_;
 }
 
 std::vector<Visualizer::Device> Visualizer::Devices() const {
@@ -100,21 +100,6 @@ void Visualizer::CopyLevels(LevelArray& levels) const {
     levels = published_levels_;
 }
 
-Visualizer::Settings Visualizer::LoadSettings() const {
-    return Settings{
-        foreground_mode_.load(),
-        background_mode_.load(),
-        background_brightness_.load(),
-        gain_.load(),
-        smoothing_mode_.load(),
-        smoothing_width_.load(),
-        window_type_.load(),
-        decay_.load(),
-        response_.load(),
-        hue_speed_.load(),
-    };
-}
-
 void Visualizer::BuildDeviceListLocked() {
     devices_.clear();
     if (!capture_) {
@@ -130,6 +115,7 @@ void Visualizer::OpenCaptureLocked() {
         return;
     }
     capture_->CloseStream();
+    capture_open_.store(false);
     if (devices_.empty()) {
         return;
     }
@@ -139,7 +125,7 @@ void Visualizer::OpenCaptureLocked() {
                                   : 0;
     const Device& device = devices_[index];
     // A failed open leaves no stream; the cycle then composes from the history it has.
-    capture_->OpenStream(device.endpoint, !device.is_capture);
+    capture_open_.store(capture_->OpenStream(device.endpoint, !device.is_capture));
 }
 
 void Visualizer::OnDefaultDeviceChanged() {
@@ -149,12 +135,16 @@ void Visualizer::OnDefaultDeviceChanged() {
     wake_.notify_all();
 }
 
-void Visualizer::HandleDefaultDeviceChange() {
-    if (!device_change_pending_.exchange(false)) {
+void Visualizer::HandleCaptureRequests() {
+    const bool changed = device_change_pending_.exchange(false);
+    const bool reopen = reopen_pending_.exchange(false);
+    if (!changed && !reopen) {
         return;
     }
     std::lock_guard lock(capture_lock_);
-    BuildDeviceListLocked();
+    if (changed || devices_.empty()) {
+        BuildDeviceListLocked();
+    }
     OpenCaptureLocked();
 }
 
@@ -171,6 +161,7 @@ void Visualizer::CaptureStep(int gain) {
         }
         if (result == PacketResult::kLost) {
             capture_->CloseStream();
+            capture_open_.store(false);
             return;
         }
         const bool empty = packet.frames == 0;
@@ -185,8 +176,8 @@ void Visualizer::CaptureStep(int gain) {
 }
 
 void Visualizer::RunCycle() {
-    HandleDefaultDeviceChange();
-    const Settings settings = LoadSettings();
+    HandleCaptureRequests();
+    const Settings settings = CurrentSettings();
 
     analyser_.Decay(settings.decay);
     CaptureStep(settings.gain);
@@ -214,29 +205,29 @@ void Visualizer::RunCycle() {
 void Visualizer::SleepFor(std::chrono::milliseconds duration) {
     std::unique_lock lock(sleep_lock_);
     wake_.wait_for(lock, duration, [&] {
-        return !running_.load() || device_change_pending_.load() ||
+        return !running_.load() || device_change_pending_.load() || reopen_pending_.load() ||
                (duration == kIdleCycleSleep && active_.load());
     });
 }
 
 void Visualizer::ThreadLoop() {
+    auto last_open_attempt = std::chrono::steady_clock::now();
     while (running_.load()) {
-        {
-            std::unique_lock lock(sleep_lock_);
-            if (!active_.load()) {
-                lock.unlock();
-                HandleDefaultDeviceChange();
-                SleepFor(kIdleCycleSleep);
-                continue;
-            }
-            in_cycle_ = true;
+        if (!active_.load()) {
+            HandleCaptureRequests();
+            SleepFor(kIdleCycleSleep);
+            continue;
+        }
+        // A sound server that restarted or an output that came back has no event of its
+        // own here: look again now and then while the page waits for sound.
+        const auto now = std::chrono::steady_clock::now();
+        if (capture_open_.load()) {
+            last_open_attempt = now;
+        } else if (now - last_open_attempt >= kCaptureRetryInterval) {
+            last_open_attempt = now;
+            reopen_pending_.store(true);
         }
         RunCycle();
-        {
-            std::lock_guard lock(sleep_lock_);
-            in_cycle_ = false;
-        }
-        idle_.notify_all();
         SleepFor(kActiveCycleSleep);
     }
 }

@@ -23,8 +23,9 @@ namespace keyloom {
 
 inline constexpr auto kActiveCycleSleep = std::chrono::milliseconds(15);
 inline constexpr auto kIdleCycleSleep = std::chrono::milliseconds(500);
-// Longest wait for the analysis thread to finish its cycle when settings change.
-inline constexpr auto kSettingsHandOverWait = std::chrono::milliseconds(150);
+// While active without a stream (no sound server, no output, or the stream was lost), the
+// analysis looks for the default playback device again this often.
+inline constexpr auto kCaptureRetryInterval = std::chrono::seconds(2);
 inline constexpr wchar_t kDefaultLoopbackDeviceName[] = L"Default Loopback Device";
 
 class Visualizer {
@@ -35,43 +36,86 @@ public:
         bool is_capture = false;
     };
 
+    // What the analysis reads once at the start of each cycle.
+    struct Settings {
+        int foreground_mode = 15;
+        int background_mode = 0;
+        int background_brightness = 100;
+        int gain = 270;
+        int smoothing_mode = kSmoothingMoving;
+        int smoothing_width = 8;
+        int window_type = kWindowHann;
+        int decay = 80;
+        float response = 1.0F;
+        float hue_speed = 500.0F;
+    };
+
     // `capture` may be null: the visualiser then runs on silence.
     explicit Visualizer(std::unique_ptr<AudioCapture> capture);
     ~Visualizer();  // stops and joins the analysis thread
     Visualizer(const Visualizer&) = delete;
     Visualizer& operator=(const Visualizer&) = delete;
 
-    // Builds the device list (the default playback device) and opens its capture.
+    // Builds the device list (the default playback device) and opens its capture. May wait
+    // for the sound server: not for the UI thread.
     void Initialise();
     // Starts the analysis thread (once).
     void StartThread();
     // Closes the stream and opens the entry at the device index (entry 0 when the index is
-    // beyond the list). An empty list is built again first.
+    // beyond the list). An empty list is built again first. May wait for the sound server:
+    // the UI thread asks for it with RequestReopen instead.
     void ReopenCapture();
+    // Never waits: the analysis re-opens the capture before its next cycle (or while idle).
+    void RequestReopen();
 
     void SetActive(bool active);
     bool IsActive() const { return active_.load(); }
-    // Clears the active flag and waits (at most kSettingsHandOverWait) until the analysis
-    // thread is between cycles, so new settings take effect from a cycle's start.
-    void PauseForSettings();
 
-    // Settings; each is handed over atomically and read once per cycle.
-    void SetForegroundMode(int mode) { foreground_mode_.store(mode); }
-    void SetBackgroundMode(int mode) { background_mode_.store(mode); }
-    void SetBackgroundBrightness(int brightness) { background_brightness_.store(brightness); }
-    void SetGain(int gain) { gain_.store(gain); }
+    // Settings. Any thread, never waits on the analysis: each change is taken whole at the
+    // start of the next cycle; ChangeSettings hands several over as one.
+    template <typename Change>
+    void ChangeSettings(Change&& change) {
+        std::lock_guard lock(settings_lock_);
+        change(settings_);
+    }
+    Settings CurrentSettings() const;
+    void SetForegroundMode(int mode) {
+        ChangeSettings([mode](Settings& s) { s.foreground_mode = mode; });
+    }
+    void SetBackgroundMode(int mode) {
+        ChangeSettings([mode](Settings& s) { s.background_mode = mode; });
+    }
+    void SetBackgroundBrightness(int brightness) {
+        ChangeSettings([brightness](Settings& s) { s.background_brightness = brightness; });
+    }
+    void SetGain(int gain) {
+        ChangeSettings([gain](Settings& s) { s.gain = gain; });
+    }
+    void SetSmoothing(int mode, int width) {
+        ChangeSettings([mode, width](Settings& s) {
+            s.smoothing_mode = mode;
+            s.smoothing_width = width;
+        });
+    }
+    void SetWindowType(int type) {
+        ChangeSettings([type](Settings& s) { s.window_type = type; });
+    }
+    void SetDecay(int percent) {
+        ChangeSettings([percent](Settings& s) { s.decay = percent; });
+    }
+    void SetResponse(float response) {
+        ChangeSettings([response](Settings& s) { s.response = response; });
+    }
+    void SetHueSpeed(float speed) {
+        ChangeSettings([speed](Settings& s) { s.hue_speed = speed; });
+    }
     void SetDeviceIndex(int index) { device_index_.store(index); }
-    void SetSmoothing(int mode, int width);
-    void SetWindowType(int type) { window_type_.store(type); }
-    void SetDecay(int percent) { decay_.store(percent); }
-    void SetResponse(float response) { response_.store(response); }
-    void SetHueSpeed(float speed) { hue_speed_.store(speed); }
     void SetHueAngle(float degrees) { hue_angle_.store(degrees); }
 
-    int ForegroundMode() const { return foreground_mode_.load(); }
-    int BackgroundMode() const { return background_mode_.load(); }
-    int BackgroundBrightness() const { return background_brightness_.load(); }
-    int Gain() const { return gain_.load(); }
+    int ForegroundMode() const { return CurrentSettings().foreground_mode; }
+    int BackgroundMode() const { return CurrentSettings().background_mode; }
+    int BackgroundBrightness() const { return CurrentSettings().background_brightness; }
+    int Gain() const { return CurrentSettings().gain; }
     int DeviceIndex() const { return device_index_.load(); }
     float HueAngle() const { return hue_angle_.load(); }
 
@@ -88,54 +132,44 @@ public:
         reader(*published_);
     }
 
-    // Capture state, for the tools and tests.
+    // Capture state, for the tools and tests (these wait while the capture is opened).
     std::vector<Device> Devices() const;
     bool IsCaptureOpen() const;
+    // Whether a capture stream was open after the last open, read or close; never waits
+    // (for the UI).
+    bool HasCapture() const { return capture_open_.load(); }
     // Samples as the analysis keeps them (each twice), oldest first. Analysis thread only.
     void CopyHistory(HistoryBuffer& history) const { analyser_.CopyHistory(history); }
 
 private:
-    struct Settings {
-        int foreground_mode;
-        int background_mode;
-        int background_brightness;
-        int gain;
-        int smoothing_mode;
-        int smoothing_width;
-        int window_type;
-        int decay;
-        float response;
-        float hue_speed;
-    };
-
-    Settings LoadSettings() const;
     void ThreadLoop();
     void SleepFor(std::chrono::milliseconds duration);
     void OnDefaultDeviceChanged();
-    void HandleDefaultDeviceChange();
+    // A default-device change or a requested re-open, on the analysis side.
+    void HandleCaptureRequests();
     void BuildDeviceListLocked();
     void OpenCaptureLocked();
     void CaptureStep(int gain);
 
-    // Capture side: guarded by capture_lock_ (the analysis thread, the notification and
-    // the settings load all reach it).
+    // Locks: capture_lock_, settings_lock_, publish_lock_ and sleep_lock_ are never held
+    // together, so they have no order. Only capture_lock_ may be held for long (opening a
+    // stream waits for the sound server); the UI thread never takes it (RequestReopen,
+    // HasCapture).
+
+    // Capture side: guarded by capture_lock_ (the analysis thread and the tools reach it;
+    // the notification only sets device_change_pending_).
     mutable std::mutex capture_lock_;
     std::unique_ptr<AudioCapture> capture_;
     std::vector<Device> devices_;
     std::atomic<bool> device_change_pending_{false};
-
-    // Settings.
-    std::atomic<int> foreground_mode_{15};
-    std::atomic<int> background_mode_{0};
-    std::atomic<int> background_brightness_{100};
-    std::atomic<int> gain_{270};
+    std::atomic<bool> reopen_pending_{false};
+    std::atomic<bool> capture_open_{false};  // written under capture_lock_, read anywhere
     std::atomic<int> device_index_{0};
-    std::atomic<int> smoothing_mode_{kSmoothingMoving};
-    std::atomic<int> smoothing_width_{8};
-    std::atomic<int> window_type_{kWindowHann};
-    std::atomic<int> decay_{80};
-    std::atomic<float> response_{1.0F};
-    std::atomic<float> hue_speed_{500.0F};
+
+    // Settings: guarded by settings_lock_, held only to copy or change them (never across a
+    // cycle), so a change from the UI thread waits for nothing.
+    mutable std::mutex settings_lock_;
+    Settings settings_;
     std::atomic<float> hue_angle_{0.0F};
 
     // Analysis state: touched only by the cycle.
@@ -157,8 +191,6 @@ private:
     std::atomic<bool> active_{false};
     std::mutex sleep_lock_;
     std::condition_variable wake_;
-    std::condition_variable idle_;
-    bool in_cycle_ = false;  // guarded by sleep_lock_
     std::thread thread_;
 };
 

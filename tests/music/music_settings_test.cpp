@@ -57,11 +57,10 @@ TEST_F(MusicSettingsTest, LoadHandsTheRowToVisualiserAndPage) {
     layer.deviceindex = 3;
     layer.backmode = 17;
     ASSERT_TRUE(database.UpdateMusicLayer(kMusicLayerId, layer));
-    visualizer->SetActive(true);
     visualizer->SetDeviceIndex(2);
 
     MusicPageValues page;
-    ASSERT_TRUE(LoadMusicSettings(database, *visualizer, page));
+    ASSERT_TRUE(LoadMusicSettings(database, visualizer.get(), page));
     EXPECT_EQ(page.amplitude_position, 5);  // fore_amplitude 100 / 20
     EXPECT_EQ(page.brightness_position, 10);
     EXPECT_EQ(page.foreground_mode, 13);
@@ -72,14 +71,23 @@ TEST_F(MusicSettingsTest, LoadHandsTheRowToVisualiserAndPage) {
     EXPECT_EQ(visualizer->BackgroundBrightness(), 10);
     EXPECT_EQ(visualizer->DeviceIndex(), 0);  // the stored index is never used
     EXPECT_FALSE(visualizer->IsActive());     // until the page is entered
-    EXPECT_TRUE(state.open);                  // the capture was re-opened
+    // The capture is re-opened by the analysis, not by the caller (the UI thread).
+    EXPECT_FALSE(state.open);
+    visualizer->RunCycle();
+    EXPECT_TRUE(state.open);
+    EXPECT_TRUE(visualizer->HasCapture());
+
+    // Without a visualiser (no sound server) the page still gets the row.
+    MusicPageValues alone;
+    ASSERT_TRUE(LoadMusicSettings(database, nullptr, alone));
+    EXPECT_EQ(alone.background_mode, 17);
 }
 
 TEST_F(MusicSettingsTest, LoadWithoutRowShowsTheFirstItems) {
     visualizer->SetGain(270);
     MusicPageValues page;
     page.amplitude_position = 99;
-    EXPECT_FALSE(LoadMusicSettings(database, *visualizer, page));
+    EXPECT_FALSE(LoadMusicSettings(database, visualizer.get(), page));
     EXPECT_EQ(page.foreground_mode, 13);  // first visualiser item: Rainbow
     EXPECT_EQ(page.background_mode, 0);   // first background item: None
     EXPECT_EQ(page.amplitude_position, 50);
@@ -109,13 +117,12 @@ TEST_F(MusicSettingsTest, ChangesGoToVisualiserAndRow) {
     };
     for (const Case& c : cases) {
         const MusicLayer before = StoredLayer();
-        visualizer->SetActive(false);
-        ASSERT_TRUE(ChangeMusicSetting(database, *visualizer, c.setting, c.control_value));
+        ASSERT_TRUE(ChangeMusicSetting(database, visualizer.get(), c.setting, c.control_value));
         MusicLayer after = StoredLayer();
         EXPECT_EQ(after.*c.field, c.stored);
         EXPECT_EQ(((*visualizer).*c.read)(), c.applied);
-        EXPECT_TRUE(visualizer->IsActive());
-        after.*c.field = before.*c.field;  // nothing else changed
+        EXPECT_FALSE(visualizer->IsActive());  // a change does not switch the analysis on
+        after.*c.field = before.*c.field;      // nothing else changed
         EXPECT_EQ(after.foremode, before.foremode);
         EXPECT_EQ(after.fore_amplitude, before.fore_amplitude);
         EXPECT_EQ(after.backmode, before.backmode);
@@ -124,15 +131,31 @@ TEST_F(MusicSettingsTest, ChangesGoToVisualiserAndRow) {
     }
 }
 
-TEST(MusicAmplitude, SliderMaximumFromConfiguration) {
-    EXPECT_EQ(MusicAmplitudeMaximum(IniFile::Parse("[TEXT]\nMUSIC_AMPLITUDE = 100\n")), 100);
-    EXPECT_EQ(MusicAmplitudeMaximum(IniFile::Parse("[text]\nmusic_amplitude=75\n")), 75);
-    EXPECT_EQ(MusicAmplitudeMaximum(IniFile::Parse("[TEXT]\nVERSION=1\n")), 0);
-    EXPECT_EQ(MusicAmplitudeMaximum(IniFile::Load("/nonexistent/config.ini")), 0);
+TEST(MusicAmplitude, SliderMaximumFromConfigurationWithAFallbackForAMissingOne) {
+    struct Case {
+        const char* ini;
+        std::optional<int> configured;
+        int maximum;
+    };
+    const Case cases[] = {
+        {"[TEXT]\nMUSIC_AMPLITUDE = 100\n", 100, 100},
+        {"[text]\nmusic_amplitude=75\n", 75, 75},
+        {"[TEXT]\nVERSION=1\n", std::nullopt, kFallbackAmplitudeMaximum},
+        {"[TEXT]\nMUSIC_AMPLITUDE=0\n", std::nullopt, kFallbackAmplitudeMaximum},
+        {"[TEXT]\nMUSIC_AMPLITUDE=-5\n", std::nullopt, kFallbackAmplitudeMaximum},
+        {"[TEXT]\nMUSIC_AMPLITUDE=999999999\n", kAmplitudeMaximumLimit, kAmplitudeMaximumLimit},
+    };
+    for (const Case& c : cases) {
+        const IniFile config = IniFile::Parse(c.ini);
+        EXPECT_EQ(ConfiguredAmplitudeMaximum(config), c.configured) << c.ini;
+        EXPECT_EQ(MusicAmplitudeMaximum(config), c.maximum) << c.ini;
+    }
+    EXPECT_EQ(MusicAmplitudeMaximum(IniFile::Load("/nonexistent/config.ini")),
+              kFallbackAmplitudeMaximum);
 }
 
 TEST_F(MusicSettingsTest, ChangeWithoutRowStillAppliesButReportsFailure) {
-    EXPECT_FALSE(ChangeMusicSetting(database, *visualizer, MusicSetting::kAmplitude, 7));
+    EXPECT_FALSE(ChangeMusicSetting(database, visualizer.get(), MusicSetting::kAmplitude, 7));
     EXPECT_EQ(visualizer->Gain(), 140);
     EXPECT_EQ(database.CountMusicLayers(), 0);
 }

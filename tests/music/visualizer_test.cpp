@@ -213,10 +213,9 @@ TEST_F(VisualizerTest, ThreadAnalysesOnlyWhileActive) {
 
     visualizer->SetActive(true);
     ASSERT_TRUE(wait_for_hue_change(0.0F));
-    visualizer->SetForegroundMode(17);
 
-    visualizer->PauseForSettings();
-    EXPECT_FALSE(visualizer->IsActive());
+    visualizer->SetActive(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));  // a cycle in flight ends
     const float paused = visualizer->HueAngle();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(visualizer->HueAngle(), paused);
@@ -224,6 +223,66 @@ TEST_F(VisualizerTest, ThreadAnalysesOnlyWhileActive) {
     visualizer->SetActive(true);
     EXPECT_TRUE(wait_for_hue_change(paused));
     visualizer.reset();  // stops and joins the thread
+}
+
+TEST_F(VisualizerTest, SettingsChangedWhileRunningAreTakenWholeWithoutPausing) {
+    visualizer->Initialise();
+    visualizer->StartThread();
+    visualizer->SetActive(true);
+    // Hue 0 makes mode 19 red; the foreground fills no pixel without sound, so the whole
+    // published image is the background.
+    visualizer->SetHueSpeed(0.0F);
+    auto image = std::make_unique<FrameImage>();
+    auto published_pixel = [&] {
+        visualizer->CopyPublishedImage(*image);
+        return (*image)[PixelIndex(200, 40)];
+    };
+    // Background white at 100 and blue at 50 alternate, each handed over as one change of
+    // two settings: every image ever published shows one of them, never a mix.
+    const uint32_t white = 0xFEFEFE;
+    const uint32_t blue_half = 0x7E0000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int seen_white = 0;
+    int seen_blue = 0;
+    for (int change = 0; std::chrono::steady_clock::now() < deadline; ++change) {
+        const bool to_white = change % 2 == 0;
+        visualizer->ChangeSettings([to_white](Visualizer::Settings& s) {
+            s.background_mode = to_white ? 1 : 7;
+            s.background_brightness = to_white ? 100 : 50;
+        });
+        EXPECT_TRUE(visualizer->IsActive());  // the analysis is not paused for a change
+        for (int look = 0; look < 8; ++look) {
+            const uint32_t pixel = published_pixel();
+            if (pixel == white) {
+                ++seen_white;
+            } else if (pixel == blue_half) {
+                ++seen_blue;
+            } else {
+                ASSERT_EQ(pixel, 0u) << "a mixed setting was rendered";  // before the first
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    }
+    EXPECT_GT(seen_white, 0);
+    EXPECT_GT(seen_blue, 0);
+    visualizer.reset();
+}
+
+TEST_F(VisualizerTest, ActiveAnalysisLooksAgainForAnOutputThatWasMissing) {
+    state.default_endpoint.reset();  // no output yet (or no sound server)
+    visualizer->Initialise();
+    EXPECT_FALSE(visualizer->HasCapture());
+    state.default_endpoint = AudioEndpoint{"back.monitor", L"Back"};  // no event tells of it
+    visualizer->StartThread();
+    visualizer->SetActive(true);
+    const auto deadline =
+        std::chrono::steady_clock::now() + kCaptureRetryInterval + std::chrono::seconds(3);
+    while (!visualizer->HasCapture() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(visualizer->HasCapture());
+    visualizer.reset();
+    EXPECT_EQ(state.opened_id, "back.monitor");
 }
 
 }  // namespace
