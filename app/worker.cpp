@@ -1,6 +1,7 @@
 #include "app/worker.h"
 
 #include "device/device_config.h"
+#include "music/music_settings.h"
 #include "music/visualizer.h"
 #include "protocol/keyboard_jobs.h"
 #include "store/config_database.h"
@@ -224,9 +225,7 @@ void Worker::StartMusic() {
     if (visualizer_ != nullptr) {
         visualizer_->SetActive(music_page_shown_);
     }
-    if (database_.CountMusicLayers() <= 0) {
-        database_.AddMusicLayer(L"default");
-    }
+    EnsureMusicLayer(database_);
     listener_.OnMusicStarted();
 }
 

@@ -21,6 +21,7 @@
 #include "device/report_frame.h"
 #include "keys/key_layout.h"
 #include "music/music_frame.h"
+#include "music/music_settings.h"
 #include "music/visualizer.h"
 #include "platform/ini_file.h"
 #include "sim/sim_hid_library.h"
@@ -198,7 +199,10 @@ TEST_F(MusicStreamTest, TheWorkerStreamsOnlyWhileThePageIsShownAndTheWindowVisib
     EXPECT_TRUE(worker.Step());
     EXPECT_EQ(listener.music_started, 1);
     EXPECT_FALSE(visualizer->IsActive());  // the page is not shown yet
-    EXPECT_GT(database.CountMusicLayers(), 0);
+    MusicLayer row;
+    ASSERT_TRUE(database.GetMusicLayer(kMusicLayerId, row));
+    EXPECT_EQ(row.name, kDefaultMusicLayerName);  // the music row with its default values
+    EXPECT_EQ(row.fore_amplitude, 100);
 
     capture.packets.push_back(Tone());
     visualizer->RunCycle();
