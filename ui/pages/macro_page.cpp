@@ -753,7 +753,8 @@ long MacroPage::OnNotify(unsigned id, unsigned code, unsigned wParam, long lPara
             }
             break;
         case kCommandKindId:
-            if (code == Tessera::NOTIFY_CLICK && command_kind_ != nullptr) {
+            if (code == Tessera::NOTIFY_CLICK && command_kind_ != nullptr &&
+                key_field_ != nullptr && mouse_button_ != nullptr) {
                 const bool keyboard = command_kind_->GetCurSel() == 0;
                 key_field_->SetVisible(keyboard ? 1 : 0);
                 mouse_button_->SetVisible(keyboard ? 0 : 1);
