@@ -359,22 +359,29 @@ TEST(StoreStartup, DamagedHomesAreReportedAndNoStoredRowChanges) {
 }
 
 TEST(StoreStartup, DanglingDocumentsMakeNoSecondDatabase) {
-    Home home;
-    fs::create_directory_symlink("/nonexistent-drive/Documents", home.path() / "Documents");
-    ConfigDatabase database;
-    const Started started = Start(home, database);
-    EXPECT_FALSE(started.location.reachable);
-    EXPECT_FALSE(started.windowless.data_folder_reachable);
-    EXPECT_FALSE(started.windowless.database_folder_ready);
-    EXPECT_FALSE(started.store.usable);
-    EXPECT_TRUE(Contains(started.message, "/nonexistent-drive") ||
-                Contains(started.message, home.path().string() + "/Documents/"))
-        << started.message;
-    // Nothing in the home folder but what was there and the settings file.
-    for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
-        EXPECT_FALSE(Contains(entry.path().string(), "Ostrel X9 Driver Files")) << entry.path();
+    // Documents found by its usual name, and Documents named in the user's folder settings.
+    for (const bool named_in_user_dirs : {false, true}) {
+        SCOPED_TRACE(named_in_user_dirs ? "user-dirs.dirs" : "~/Documents");
+        Home home;
+        const fs::path link = home.path() / (named_in_user_dirs ? "Dokumente" : "Documents");
+        fs::create_directory_symlink("/nonexistent-drive/Documents", link);
+        if (named_in_user_dirs) {
+            WriteBytes(home.path() / ".config" / "user-dirs.dirs",
+                       "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+        }
+        ConfigDatabase database;
+        const Started started = Start(home, database);
+        EXPECT_FALSE(started.location.reachable);
+        EXPECT_FALSE(started.windowless.data_folder_reachable);
+        EXPECT_FALSE(started.windowless.database_folder_ready);
+        EXPECT_FALSE(started.store.usable);
+        EXPECT_TRUE(Contains(started.message, link.string() + "/")) << started.message;
+        // Nothing in the home folder but what was there and the settings file.
+        for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
+            EXPECT_FALSE(Contains(entry.path().string(), "Ostrel X9 Driver Files")) << entry.path();
+        }
+        EXPECT_FALSE(fs::exists("/nonexistent-drive"));
     }
-    EXPECT_FALSE(fs::exists("/nonexistent-drive"));
 }
 
 TEST(StoreStartup, HomeNamedInAnotherEncodingKeepsItsBytes) {
