@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view kGroup = "[Desktop Entry]";
 // Past this an entry is not one we wrote; reading stops there.
-constexpr std::streamsize kMaxEntryBytes = 64 * 1024;
+constexpr std::streamsize kMaxEntryBytes = std::streamsize{64} * 1024;
 
 std::string QuoteExecWord(const std::string& word) {
     constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
@@ -131,14 +131,14 @@ std::string FirstExecWord(std::string_view exec) {
 }
 
 std::filesystem::path FindInPath(const std::string& name) {
-    const char* search = std::getenv("PATH");
+    const char* search = std::getenv("PATH");  // NOLINT(concurrency-mt-unsafe): read only
     std::stringstream folders(search != nullptr ? search : "/usr/local/bin:/usr/bin:/bin");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
         if (folder.empty()) {
             continue;
         }
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        std::filesystem::path candidate = std::filesystem::path(folder) / name;
         if (::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
@@ -202,7 +202,7 @@ std::filesystem::path Autorun::StartedProgram(std::string_view entry_text) {
         if (!in_group || equals == std::string::npos) {
             continue;
         }
-        const auto trim = [](std::string text) {
+        const auto trim = [](const std::string& text) {
             const std::size_t first = text.find_first_not_of(" \t");
             const std::size_t last = text.find_last_not_of(" \t");
             return first == std::string::npos ? std::string()
