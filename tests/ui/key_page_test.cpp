@@ -24,6 +24,7 @@
 #include "ui/key_capture.h"
 #include "ui/keyboard_pictures.h"
 #include "ui/pages/key_catalogue.h"
+#include "ui/pages/key_page_messages.h"
 
 namespace keyloom {
 namespace {
@@ -590,6 +591,24 @@ TEST_F(KeyPageFileTest, AnExportThatCannotBeWrittenSaysSo) {
     Notify(KeyPage::kExportId, Tessera::NOTIFY_CLICK);
     ASSERT_EQ(host_->messages.size(), 1u);
     EXPECT_NE(host_->messages[0].message.find(L"out.xml"), std::wstring::npos);
+}
+
+TEST(KeyPageTextTest, EveryMessageHasEveryLanguageAndKeepsItsArgument) {
+    const int before = CurrentLcid;
+    for (int m = 0; m <= static_cast<int>(KeyPageMessage::kImportKeysDropped); ++m) {
+        const auto message = static_cast<KeyPageMessage>(m);
+        CurrentLcid = 1033;
+        const bool takes_argument =
+            KeyPageText(message, L"@ARG@").find(L"@ARG@") != std::wstring::npos;
+        for (int lcid : {2052, 1033, 1036, 1049, 1054}) {
+            CurrentLcid = lcid;
+            const std::wstring text = KeyPageText(message, L"@ARG@");
+            EXPECT_FALSE(text.empty()) << m << " in " << lcid;
+            EXPECT_EQ(text.find(L"@ARG@") != std::wstring::npos, takes_argument)
+                << m << " in " << lcid;
+        }
+    }
+    CurrentLcid = before;
 }
 
 }  // namespace

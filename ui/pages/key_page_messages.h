@@ -1,6 +1,6 @@
 #pragma once
 // Messages of the key page and the profile files that the language tables do not hold: what
-// failed, in the interface language (English where a translation is missing).
+// failed, in the interface language.
 
 #include <string>
 
