@@ -20,10 +20,14 @@ namespace {
 constexpr unsigned kAddMacro = 129;
 constexpr unsigned kMacroList = 130;
 constexpr unsigned kRecordButton = 132;
+constexpr unsigned kInsertStep = 135;
+constexpr unsigned kDelayField = 147;
+constexpr unsigned kKeyField = 151;
 constexpr int kLineHeight = 70;
 constexpr int kMenuItemHeight = 36;
 constexpr unsigned long kKeysymA = 0x61;
 constexpr unsigned long kKeysymB = 0x62;
+constexpr unsigned long kKeysymC = 0x63;
 // The key page: F1 in its picture, the function list (Macro is its third row) and the
 // option list that names the macros, the save button; list rows are 25 pixels high.
 constexpr unsigned kKeyPicture = 64;
@@ -179,6 +183,25 @@ TEST_F(MacroE2E, KeysTypedWhileRecordingReachTheKeyboardsMacroArea) {
     }
     EXPECT_EQ(area[80 + 2], 0) << "nothing after the last step";
     App().Screenshot("macro_recorded");
+}
+
+TEST_F(MacroE2E, AKeyPressedInTheKeyFieldIsInsertedWithTheTypedDelay) {
+    OpenMacroPage();
+    AddMacro();
+    ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kDelayField));
+    App().TypeText("250");
+    ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kKeyField));
+    App().PressKey(kKeysymC);
+    App().Display().Sync();
+    App().Request("ping");
+    const int posted = App().JobsPosted();
+    ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kInsertStep));
+    ASSERT_TRUE(App().WaitForJobs(posted));
+    const auto rows =
+        App().Query("SELECT type, value, delay_time FROM t_macrorecord ORDER BY record_index");
+    EXPECT_EQ(rows,
+              (std::vector<std::vector<std::string>>{{"2", "67", "250"}, {"3", "67", "250"}}));
+    App().Screenshot("macro_inserted");
 }
 
 TEST_F(MacroE2E, TheMenuOfTheSecondLineDeletesThatMacro) {

@@ -16,6 +16,14 @@ constexpr Tessera::COLORREF kFieldBackground = 0x100F06;
 constexpr int kKeyFieldLimit = 10;
 constexpr int kDelayFieldLimit = 5;
 
+// Setting a field's text does not redraw the closed field's look by itself.
+void ShowFieldText(Tessera::MEdit* field, const std::wstring& text) {
+    if (field != nullptr) {
+        field->SetEditText(text);
+        field->UpdateControl(1, 0);
+    }
+}
+
 Tessera::MText* AddLabel(Tessera::MDialog& dialog, unsigned id, const std::wstring& text) {
     // Labels go on the area layer so they never take the mouse.
     auto* label = dynamic_cast<Tessera::MText*>(dialog.CreateArea(L"MText", id, {}, text));
@@ -55,13 +63,13 @@ void RecordEditDlg::InitUI(Tessera::CRect client) {
     if (key_field_ != nullptr) {
         // The field shows the pressed key's name, never typed characters.
         key_field_->EnableCharMessage(0);
-        key_field_->SetEditText(step_.text);
+        ShowFieldText(key_field_, step_.text);
     }
     AddLabel(*this, kDelayLabelId, LoadText(253));
     delay_field_ = AddField(*this, kDelayFieldId, kDelayFieldLimit);
     if (delay_field_ != nullptr) {
         delay_field_->SetNumberOnly(1);
-        delay_field_->SetEditText(std::to_wstring(ClampStepDelay(step_.delay)));
+        ShowFieldText(delay_field_, std::to_wstring(ClampStepDelay(step_.delay)));
     }
     if (auto* save = MakeControl<Tessera::MButton>(*this, L"MButton", kSaveId, {}, LoadText(21))) {
         SetStateImages(save, L"btn_appy");
@@ -96,18 +104,14 @@ void RecordEditDlg::UISize(Tessera::CRect client) {
 
 long RecordEditDlg::OnMessage(unsigned id, unsigned code, unsigned, long) {
     if (id == kKeyFieldId && code == Tessera::NOTIFY_EDITBEGIN) {
-        if (key_field_ != nullptr) {
-            key_field_->SetEditText(L"");
-        }
+        ShowFieldText(key_field_, L"");
         capturing_ = true;
         return 1;
     }
     if (id == kKeyFieldId && code == Tessera::NOTIFY_EDITEND) {
         capturing_ = false;
         // A field left without a key press shows the step's key again.
-        if (key_field_ != nullptr) {
-            key_field_->SetEditText(step_.text);
-        }
+        ShowFieldText(key_field_, step_.text);
         return 1;
     }
     if (code != Tessera::NOTIFY_CLICK) {
@@ -121,7 +125,7 @@ long RecordEditDlg::OnMessage(unsigned id, unsigned code, unsigned, long) {
         if (delay_field_ != nullptr) {
             // Reading the title closes the native field, keeping what was typed.
             step_.delay = ParseStepDelay(delay_field_->GetTitle());
-            delay_field_->SetEditText(std::to_wstring(step_.delay));
+            ShowFieldText(delay_field_, std::to_wstring(step_.delay));
         }
         DoOK();
         return 1;
@@ -135,9 +139,7 @@ Tessera::LRESULT RecordEditDlg::OnWindowMessage(unsigned msg, Tessera::WPARAM wP
         if (const auto key = CaptureKey(msg, wParam, lParam)) {
             step_.value = static_cast<int>(key->virtual_key);
             step_.text = key->text;
-            if (key_field_ != nullptr) {
-                key_field_->SetEditText(key->text);
-            }
+            ShowFieldText(key_field_, key->text);
         }
     }
     return MDialog::OnWindowMessage(msg, wParam, lParam);

@@ -98,6 +98,14 @@ std::uint32_t TickCount() {
     return static_cast<std::uint32_t>(Tessera::CurrentPlatform().NowMs());
 }
 
+// Setting a field's text does not redraw the closed field's look by itself.
+void ShowFieldText(Tessera::MEdit* field, const std::wstring& text) {
+    if (field != nullptr) {
+        field->SetEditText(text);
+        field->UpdateControl(1, 0);
+    }
+}
+
 void SetTooltipText(Tessera::MControl* control, int text_id) {
     if (control != nullptr) {
         control->SetTooltip(LoadText(text_id));
@@ -338,12 +346,8 @@ void MacroPage::Reset() {
         macro_list_->DeleteAllItems();
     }
     ClearStepList();
-    if (delay_field_ != nullptr) {
-        delay_field_->SetEditText(L"");
-    }
-    if (key_field_ != nullptr) {
-        key_field_->SetEditText(L"");
-    }
+    ShowFieldText(delay_field_, L"");
+    ShowFieldText(key_field_, L"");
     capturing_key_ = false;
     captured_key_ = 0;
     captured_text_.clear();
@@ -744,7 +748,7 @@ long MacroPage::OnNotify(unsigned id, unsigned code, unsigned wParam, long lPara
                 capturing_key_ = true;
                 captured_key_ = 0;
                 captured_text_.clear();
-                key_field_->SetEditText(L"");
+                ShowFieldText(key_field_, L"");
                 return 1;
             }
             if (code == Tessera::NOTIFY_EDITEND) {
@@ -814,9 +818,7 @@ void MacroPage::OnKeyFieldKey(unsigned msg, Tessera::WPARAM wParam, Tessera::LPA
     }
     captured_key_ = key->virtual_key;
     captured_text_ = key->text;
-    if (key_field_ != nullptr) {
-        key_field_->SetEditText(key->text);
-    }
+    ShowFieldText(key_field_, key->text);
 }
 
 // ---- recording ----------------------------------------------------------------------------
