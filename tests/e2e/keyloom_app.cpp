@@ -254,8 +254,14 @@ bool KeyloomApp::Connect(std::chrono::steady_clock::time_point deadline) {
             return false;
         }
         client_ = ConnectLineSocket(socket_path_.string(), error);
-        if (client_ && client_->Request("ping", 5s) == "ok pong") {
-            return true;
+        if (client_) {
+            // Connected: the program runs; ping tells whether its UI thread does too.
+            const std::optional<std::string> reply = client_->Request("ping", 5s);
+            if (reply == "ok pong") {
+                return true;
+            }
+            error = "the channel is open but ping was answered \"" + reply.value_or("(nothing)") +
+                    "\": is the UI thread stuck?";
         }
         client_.reset();
         std::this_thread::sleep_for(50ms);
