@@ -185,6 +185,29 @@ TEST_F(MacroE2E, KeysTypedWhileRecordingReachTheKeyboardsMacroArea) {
     App().Screenshot("macro_recorded");
 }
 
+TEST_F(MacroE2E, AWindowThatLosesItsMapEndsTheRecordingAndGivesTheKeyboardBack) {
+    OpenMacroPage();
+    AddMacro();
+    ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kRecordButton));
+    ASSERT_TRUE(KeyloomApp::WaitUntil([] { return KeyboardHeldElsewhere(); }));
+    App().PressKey(kKeysymA);
+    App().Display().Sync();
+    App().Request("ping");
+
+    const unsigned long window = App().Windows().at(0).id;
+    const int posted = App().JobsPosted();
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    XUnmapWindow(x, window);
+    XSync(x, False);
+    EXPECT_TRUE(KeyloomApp::WaitUntil([] { return !KeyboardHeldElsewhere(); }));
+    EXPECT_TRUE(App().WaitForJobs(posted)) << "the recording was stored and sent";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM t_macrorecord"), "2");
+    XMapWindow(x, window);
+    XSync(x, False);
+    XCloseDisplay(x);
+}
+
 TEST_F(MacroE2E, AKeyPressedInTheKeyFieldIsInsertedWithTheTypedDelay) {
     OpenMacroPage();
     AddMacro();
