@@ -1,8 +1,10 @@
 #include "ui/pages/music_page.h"
 
+#include <algorithm>
 #include <iostream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "localization/load_text.h"
 #include "music/music_frame.h"
@@ -168,7 +170,7 @@ void MusicPage::Layout(const Tessera::CRect&) {
     Place(amplitude_slider_, Tessera::CRect(240, 710, 495, 739));
     Place(background_label_, Tessera::CRect(700, 580, 1000, 610));
     Place(background_list_, Tessera::CRect(690, 610, 975, 654));
-    Place(brightness_label_, Tessera::CRect(700, 670, 900, 690));
+    Place(brightness_label_, Tessera::CRect(700, 670, 1000, 700));  // room for its longest text
     Place(brightness_slider_, Tessera::CRect(690, 710, 945, 739));
     Place(sound_note_, Tessera::CRect(80, 200, 1121, 228));
 }
@@ -279,10 +281,22 @@ void MusicPage::Fill() {
 
 void MusicPage::ShowFrame(const MusicKeyColours& colours) {
     if (picture_ != nullptr) {
+        // Only a frame that changes a key is painted: a steady tone or silence repaints
+        // nothing at 60 frames a second.
+        const std::vector<Tessera::KEY_INFO*> keys = picture_->GetKeyItems();
+        bool changed = false;
         for (const MusicKeyColour& key : colours.Keys()) {
-            picture_->SetKeyColor(static_cast<unsigned long>(key.usage), key.colour);
+            const auto code = static_cast<std::uint32_t>(key.usage);
+            const auto shown = std::find_if(
+                keys.begin(), keys.end(), [code](const auto* item) { return item->value == code; });
+            if (shown != keys.end() && (*shown)->color != key.colour) {
+                picture_->SetKeyColor(code, key.colour);
+                changed = true;
+            }
         }
-        picture_->UpdateControl(1, 0);
+        if (changed) {
+            picture_->UpdateControl(1, 0);
+        }
     }
     if (shown_) {
         UpdateSoundNote();
