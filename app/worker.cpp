@@ -77,8 +77,10 @@ void Worker::Loop() {
             }
         }
         if (!Step()) {
-            // Nothing to do: sleep until a post, or the next look (music frames).
-            if (auto job = queue_.PopWait(kStepInterval)) {
+            // Nothing to do: sleep until a post, or the next music frame while the music page
+            // is shown. An idle window then costs no wake-ups at all.
+            const bool streaming = music_page_shown_ && window_visible_;
+            if (auto job = queue_.PopWait(streaming ? kStepInterval : kIdleWait)) {
                 RunJob(*job);
             }
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The worker thread: every conversation with the keyboard. It takes one job per step from
 // the job queue and runs it; with nothing to do while the music page is shown it streams one
-// music frame. A post wakes it at once; otherwise it looks again every 16 ms.
+// music frame every 16 ms. A post wakes it at once; with no music to stream it sleeps.
 //
 // What the UI must learn comes out through WorkerListener, called on the worker thread; the
 // listener posts it on to the UI thread. The worker never touches a control.
@@ -51,6 +51,9 @@ class Worker {
 public:
     static constexpr std::chrono::milliseconds kStepInterval{16};
     static constexpr std::chrono::milliseconds kArrivalPause{1000};
+    // The longest sleep with nothing to do and no music to stream; a post or a change of the
+    // flags below wakes the worker at once.
+    static constexpr std::chrono::milliseconds kIdleWait{1000};
 
     // `visualizer` may be null (no music). Nothing is started until Start.
     Worker(JobQueue& queue, KeyboardJobs& jobs, DeviceConfig& device, ConfigDatabase& database,
@@ -73,8 +76,14 @@ public:
     bool Step();
 
     // Flags the UI thread keeps up to date for the worker.
-    void SetMusicPageShown(bool shown) { music_page_shown_ = shown; }
-    void SetWindowVisible(bool visible) { window_visible_ = visible; }
+    void SetMusicPageShown(bool shown) {
+        music_page_shown_ = shown;
+        queue_.Wake();
+    }
+    void SetWindowVisible(bool visible) {
+        window_visible_ = visible;
+        queue_.Wake();
+    }
     // Restore Factory: the next arrival or job 2 reads the keyboard again.
     void ClearReloadDone() { reload_done_ = false; }
     bool ReloadDone() const { return reload_done_; }
