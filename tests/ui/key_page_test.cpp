@@ -409,6 +409,42 @@ TEST_F(KeyPageTest, AnApplicationIsSavedOnlyWithAProgramChosenForThisKey) {
     EXPECT_NE(LastMessage().find(FromFsPath(program)), std::wstring::npos);
 }
 
+TEST_F(KeyPageTest, TheChooserTakesProgramsAndDesktopEntriesByTheirNames) {
+    struct Case {
+        const char* file;
+        const char* content;
+        bool executable;
+        std::wstring shown;  // empty: refused with a message
+    };
+    const Case cases[] = {
+        {"editor.desktop", "[Desktop Action x]\nName=Not this\n[Desktop Entry]\nName=Text Editor\n",
+         false, L"Text Editor"},
+        {"run me", "#!/bin/sh\n", true, L"run me"},
+        {"notes.txt", "plain words\n", false, L""},
+    };
+    ClickKey(kF1);
+    Choose(kFunctionApplication);
+    for (const Case& c : cases) {
+        host_->messages.clear();
+        page_->ParameterField()->SetTitle(L"before");
+        const std::filesystem::path file = host_->folder.File(c.file);
+        test_support::WriteBytes(file, c.content);
+        if (c.executable) {
+            std::filesystem::permissions(file, std::filesystem::perms::owner_exec,
+                                         std::filesystem::perm_options::add);
+        }
+        host_->files.QueueAnswer(FromFsPath(file));
+        ClickControl(*page_->ChooserButton());
+        EXPECT_EQ(page_->ParameterField()->GetEditText(), c.shown.empty() ? L"before" : c.shown)
+            << c.file;
+        EXPECT_EQ(host_->messages.empty(), !c.shown.empty()) << c.file;
+    }
+    // A cancelled chooser changes nothing.
+    host_->files.QueueAnswer(L"");
+    ClickControl(*page_->ChooserButton());
+    EXPECT_EQ(page_->ParameterField()->GetEditText(), L"before");
+}
+
 // ---- layers and profiles ----
 
 TEST_F(KeyPageTest, ACombinationOnTheFnLayerOfASecondProfileReachesThatLayer) {
