@@ -30,7 +30,7 @@ std::wstring WhatWasFound(DatabaseState state, const std::wstring& file) {
         case DatabaseState::kDamaged:
             return name +
                    L" is damaged (it is not a database, or parts of it are missing). "
-                   L"It was left as it is.";
+                   L"It was left as it is; to start afresh, move it away and start Keyloom again.";
         case DatabaseState::kReadOnly:
             return name +
                    L" cannot be written: the file or its folder is read-only. Allow writing "
