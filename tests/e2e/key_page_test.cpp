@@ -38,6 +38,7 @@ constexpr int kF1MatrixIndex = 12;
 constexpr int kF1CentreX = 15 + 90 + 21;
 constexpr int kF1CentreY = 16 + 0 + 21;
 constexpr unsigned long kKeysymA = 0x61;
+constexpr unsigned long kKeysymReturn = 0xff0d;
 
 class KeyPageE2E : public KeyloomE2E {
 protected:
@@ -117,8 +118,9 @@ TEST_F(KeyPageE2E, ACombinationOnTheFnLayerOfTheSecondProfileReachesTheKeyMap) {
     ClickF1();
     PickRow(kFunctionList, kKeyboardRow, 10);
     ASSERT_TRUE(App().ClickControl(KeyloomApp::kKeySubPage, kComboField));
-    // The field stays open (Return would be caught as the key): Save ends the capture.
+    // Return closes the field that holds its combination; it is not caught as the key.
     App().PressKey(kKeysymA, kControl);
+    App().PressKey(kKeysymReturn);
     App().Display().Sync();
     App().Screenshot("key_combination_captured");
     SaveAndWait();

@@ -232,6 +232,21 @@ TEST_F(KeyPageTest, ShowingAKeyRestoresItsCaptureAndNothingCarriesOverToTheNextK
     EXPECT_EQ(Row(0, kF1)->macro_value2, 0xE1);
 }
 
+TEST_F(KeyPageTest, EnterClosesAFieldThatHoldsItsKeyAndIsTheKeyOfAnEmptyOne) {
+    constexpr Press kEnter{13, 28};
+    ClickKey(kF1);
+    Choose(kFunctionKeyboard);
+    Capture(page_->ComboField(), {kLeftShift, kA, kEnter});
+    EXPECT_EQ(page_->ComboField()->GetEditText(), L"Shift + " + NameOf(kA));
+    Capture(page_->ComboField(), {kLeftShift, kEnter});
+    EXPECT_EQ(page_->ComboField()->GetEditText(), L"Shift + " + NameOf(kEnter));
+    Capture(page_->SingleField(), {kEnter});
+    EXPECT_EQ(page_->SingleField()->GetEditText(), NameOf(kEnter));
+    Save();
+    ASSERT_TRUE(Row(0, kF1).has_value());
+    EXPECT_EQ(Row(0, kF1)->macro_value, 0x28);
+}
+
 // ---- functions with an option list, Disable and Default ----
 
 TEST_F(KeyPageTest, OptionFunctionsReachTheKeyMapAndDefaultRestoresTheKey) {

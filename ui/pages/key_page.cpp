@@ -50,6 +50,8 @@ using Tessera::CRect;
 
 constexpr int kLcidChinese = 2052;
 constexpr unsigned kSysCharMessage = 0x0106;
+constexpr unsigned kEnterKey = 13;
+constexpr unsigned kEscapeKey = 27;
 constexpr Tessera::ARGB kLabelColour = 0xFFFFFFFF;
 constexpr Tessera::COLORREF kFieldBackground = 0x232323;
 constexpr int kCaptionKeySetting = 181;
@@ -386,7 +388,12 @@ bool KeyPage::OnWindowMessage(unsigned msg, Tessera::WPARAM wParam, Tessera::LPA
         return false;
     }
     if (const auto key = CaptureKey(msg, wParam, lParam)) {
-        TakeCapturedKey(key->virtual_key, key->text, key->down);
+        // Enter and Escape close the field. Once it holds its key they only do that; into a
+        // field still waiting for its key they are the key.
+        const bool closes = key->virtual_key == kEnterKey || key->virtual_key == kEscapeKey;
+        if (!closes || key_usage_ == 0) {
+            TakeCapturedKey(key->virtual_key, key->text, key->down);
+        }
     }
     result = 0;
     return true;

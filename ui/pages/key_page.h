@@ -58,7 +58,8 @@ public:
     void Layout(const Tessera::CRect& client) override;
     void ApplyTexts() override;
     long OnNotify(unsigned id, unsigned code, unsigned wParam, long lParam) override;
-    // While a capture field is open its keys are taken here and kept from the window.
+    // While a capture field is open its keys are taken here and kept from the window. Enter
+    // and Escape are taken only while the field still waits for its key (they close it).
     bool OnWindowMessage(unsigned msg, Tessera::WPARAM wParam, Tessera::LPARAM lParam,
                          Tessera::LRESULT& result) override;
     void OnEnter() override;
