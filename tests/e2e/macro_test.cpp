@@ -21,6 +21,7 @@ constexpr unsigned kAddMacro = 129;
 constexpr unsigned kMacroList = 130;
 constexpr unsigned kRecordButton = 132;
 constexpr unsigned kInsertStep = 135;
+constexpr unsigned kRecordList = 137;
 constexpr unsigned kDelayField = 147;
 constexpr unsigned kKeyField = 151;
 constexpr int kLineHeight = 70;
@@ -28,6 +29,9 @@ constexpr int kMenuItemHeight = 36;
 constexpr unsigned long kKeysymA = 0x61;
 constexpr unsigned long kKeysymB = 0x62;
 constexpr unsigned long kKeysymC = 0x63;
+constexpr unsigned long kKeysymD = 0x64;
+constexpr unsigned long kKeysymBackSpace = 0xff08;
+constexpr int kStepLineHeight = 60;
 // The key page: F1 in its picture, the function list (Macro is its third row) and the
 // option list that names the macros, the save button; list rows are 25 pixels high.
 constexpr unsigned kKeyPicture = 64;
@@ -208,7 +212,7 @@ TEST_F(MacroE2E, AWindowThatLosesItsMapEndsTheRecordingAndGivesTheKeyboardBack) 
     XCloseDisplay(x);
 }
 
-TEST_F(MacroE2E, AKeyPressedInTheKeyFieldIsInsertedWithTheTypedDelay) {
+TEST_F(MacroE2E, AKeyPressedInTheKeyFieldIsInsertedAndItsReleaseEditedInTheStepEditor) {
     OpenMacroPage();
     AddMacro();
     ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kDelayField));
@@ -225,6 +229,30 @@ TEST_F(MacroE2E, AKeyPressedInTheKeyFieldIsInsertedWithTheTypedDelay) {
     EXPECT_EQ(rows,
               (std::vector<std::vector<std::string>>{{"2", "67", "250"}, {"3", "67", "250"}}));
     App().Screenshot("macro_inserted");
+
+    // The key-up line edited: a new key and a delay beyond what a step holds.
+    const auto steps = App().ControlRect(KeyloomApp::kMacroPage, kRecordList);
+    ASSERT_TRUE(steps.has_value());
+    const std::vector<TopLevelWindow> before = App().Windows();
+    App().ClickAt(steps->left + 100, steps->top + kStepLineHeight + kStepLineHeight / 2);
+    App().ClickAt(steps->left + 100, steps->top + kStepLineHeight + kStepLineHeight / 2);
+    const auto editor = NewWindow(before, 200);
+    ASSERT_TRUE(editor.has_value()) << "the step editor opens";
+    App().ClickAt(editor->left + 235, editor->top + 83);  // the key field
+    App().PressKey(kKeysymD);
+    App().ClickAt(editor->left + 235, editor->top + 133);  // the delay field
+    for (int i = 0; i < 5; ++i) {
+        App().PressKey(kKeysymBackSpace);
+    }
+    App().TypeText("99999");
+    App().Screenshot("macro_step_editor");
+    const int saved = App().JobsPosted();
+    App().ClickAt(editor->left + 180, editor->top + 190);  // Save
+    ASSERT_TRUE(App().WaitForJobs(saved));
+    EXPECT_EQ(
+        App().Query("SELECT type, value, delay_time FROM t_macrorecord WHERE record_index = 1"),
+        (std::vector<std::vector<std::string>>{{"3", "68", "31000"}}))
+        << "the step stays a key-up, with the longest delay a step keeps";
 }
 
 TEST_F(MacroE2E, TheMenuOfTheSecondLineDeletesThatMacro) {

@@ -65,7 +65,10 @@ void RecordEditDlg::InitUI(Tessera::CRect client) {
         key_field_->EnableCharMessage(0);
         ShowFieldText(key_field_, step_.text);
     }
-    AddLabel(*this, kDelayLabelId, LoadText(253));
+    if (auto* label = AddLabel(*this, kDelayLabelId, LoadText(253))) {
+        // "Delaytime(ms)" fits its 110 pixels only a size below the framework's.
+        label->SetFontWidth(15);
+    }
     delay_field_ = AddField(*this, kDelayFieldId, kDelayFieldLimit);
     if (delay_field_ != nullptr) {
         delay_field_->SetNumberOnly(1);
