@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/autorun.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace keyloom {
 namespace {
 
 using test_support::ReadBytes;
+using test_support::ScopedEnvironment;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
@@ -80,12 +81,8 @@ TEST_F(AutorunTest, EntriesThatAreSwitchedOffOrBrokenStartNothing) {
 }
 
 TEST_F(AutorunTest, ABareProgramNameIsFoundInPath) {
-    const char* old = std::getenv("PATH");
-    const std::string saved = old != nullptr ? old : "";
-    setenv("PATH", ("/nonexistent:" + folder_.path().string()).c_str(), 1);
-    const std::filesystem::path found = Autorun::StartedProgram("[Desktop Entry]\nExec=keyloom\n");
-    setenv("PATH", saved.c_str(), 1);
-    EXPECT_EQ(found, program_);
+    const ScopedEnvironment path("PATH", "/nonexistent:" + folder_.path().string());
+    EXPECT_EQ(Autorun::StartedProgram("[Desktop Entry]\nExec=keyloom\n"), program_);
 }
 
 TEST_F(AutorunTest, AnEntryForAnotherProgramIsOffAndTurningOnReplacesIt) {
@@ -119,16 +116,9 @@ TEST_F(AutorunTest, RefusedWritesSayWhatFailedAndLeaveTheEntryOff) {
 }
 
 TEST_F(AutorunTest, TheDefaultEntryLiesInTheUsersAutostartFolder) {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = old != nullptr ? old : "";
-    setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
-    const std::filesystem::path entry = Autorun::DefaultEntryFile();
-    if (old != nullptr) {
-        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    EXPECT_EQ(entry, std::filesystem::path("/somewhere/config/autostart") / kAutorunEntryName);
+    const ScopedEnvironment config_home("XDG_CONFIG_HOME", "/somewhere/config");
+    EXPECT_EQ(Autorun::DefaultEntryFile(),
+              std::filesystem::path("/somewhere/config/autostart") / kAutorunEntryName);
     EXPECT_FALSE(Autorun::ForThisProgram().Program().empty());
 }
 
