@@ -289,6 +289,27 @@ TEST_F(KeyPageTest, OptionFunctionsReachTheKeyMapAndDefaultRestoresTheKey) {
     EXPECT_EQ(rig_.Entry(0, kF1), factory);
 }
 
+TEST_F(KeyPageTest, AKeyWhoseMacroIsGoneIsNotGivenAnotherOne) {
+    const int first = host_->database.AddMacro(L"First");
+    const int second = host_->database.AddMacro(L"Second");
+    ClickKey(kF1);
+    Choose(kFunctionMacro);
+    ChooseOption(second);
+    Save();
+    ASSERT_EQ(Row(0, kF1)->macro_value, second);
+    host_->database.DeleteMacro(second);
+
+    ClickKey(kF1);
+    EXPECT_EQ(page_->OptionList()->GetCurSel(), -1);
+    Save();
+    EXPECT_EQ(host_->messages.size(), 1u);
+    EXPECT_EQ(Row(0, kF1)->macro_value, second);
+    ChooseOption(first);
+    Save();
+    EXPECT_EQ(Row(0, kF1)->macro_value, first);
+    EXPECT_EQ(Row(0, kF1)->macro_desc, L"First");
+}
+
 TEST_F(KeyPageTest, SaveWithoutAKeyAsksForOne) {
     Choose(kFunctionDisable);
     Save();

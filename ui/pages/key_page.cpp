@@ -456,8 +456,10 @@ void KeyPage::ShowAssignment(const KeyAssignment& row) {
         case kFunctionMouse:
         case kFunctionMultimedia:
         case kFunctionShortcut:
-            if (options_ != nullptr) {
-                options_->SelectData(row.macro_value);
+            // An option that is gone (a deleted macro) leaves nothing chosen, so a Save asks
+            // for a choice instead of storing the first entry.
+            if (options_ != nullptr && options_->SelectData(row.macro_value) == 0) {
+                options_->SetCurSel(-1);
             }
             break;
         case kFunctionApplication:
