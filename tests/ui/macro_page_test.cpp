@@ -428,6 +428,7 @@ TEST_F(MacroPageTest, InsertPutsTheCapturedKeyPairAfterTheSelectedLine) {
     page_->AddMacro();
     page_->OnNotify(MacroPage::kKeyFieldId, Tessera::NOTIFY_EDITBEGIN, 0, 0);
     EXPECT_TRUE(Key('A', true, kScanA)) << "the key field takes the key";
+    EXPECT_TRUE(Key(13, true, 28)) << "Enter closes a field that holds its key";
     page_->OnNotify(MacroPage::kKeyFieldId, Tessera::NOTIFY_EDITEND, 0, 0);
     EXPECT_EQ(page_->KeyField()->GetEditText(), L"A");
     page_->DelayField()->SetEditText(L"abc");

@@ -15,6 +15,8 @@ constexpr Tessera::ARGB kFieldText = 0xFF38E3ED;
 constexpr Tessera::COLORREF kFieldBackground = 0x100F06;
 constexpr int kKeyFieldLimit = 10;
 constexpr int kDelayFieldLimit = 5;
+constexpr unsigned kEnter = 13;
+constexpr unsigned kEscape = 27;
 
 // Setting a field's text does not redraw the closed field's look by itself.
 void ShowFieldText(Tessera::MEdit* field, const std::wstring& text) {
@@ -109,6 +111,7 @@ long RecordEditDlg::OnMessage(unsigned id, unsigned code, unsigned, long) {
     if (id == kKeyFieldId && code == Tessera::NOTIFY_EDITBEGIN) {
         ShowFieldText(key_field_, L"");
         capturing_ = true;
+        captured_ = false;
         return 1;
     }
     if (id == kKeyFieldId && code == Tessera::NOTIFY_EDITEND) {
@@ -139,9 +142,14 @@ long RecordEditDlg::OnMessage(unsigned id, unsigned code, unsigned, long) {
 Tessera::LRESULT RecordEditDlg::OnWindowMessage(unsigned msg, Tessera::WPARAM wParam,
                                                 Tessera::LPARAM lParam) {
     if (capturing_) {
-        if (const auto key = CaptureKey(msg, wParam, lParam)) {
+        const auto key = CaptureKey(msg, wParam, lParam);
+        // Enter and Escape close a field that holds its new key; into an empty field they are
+        // the key.
+        const bool closes = key && (key->virtual_key == kEnter || key->virtual_key == kEscape);
+        if (key && !(closes && captured_)) {
             step_.value = static_cast<int>(key->virtual_key);
             step_.text = key->text;
+            captured_ = true;
             ShowFieldText(key_field_, key->text);
         }
     }

@@ -51,6 +51,7 @@ private:
     std::wstring caption_;
     MacroStep step_;
     bool capturing_ = false;
+    bool captured_ = false;  // a key was pressed since the key field opened
     Tessera::MEdit* key_field_ = nullptr;
     Tessera::MEdit* delay_field_ = nullptr;
 };

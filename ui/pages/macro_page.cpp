@@ -90,6 +90,12 @@ constexpr std::pair<unsigned, int> kLabels[] = {
     {MacroPage::kCommandTitleId, 212}, {MacroPage::kKeyTitleId, 215},
 };
 
+bool IsFieldClosingKey(unsigned virtual_key) {
+    constexpr unsigned kEnter = 13;
+    constexpr unsigned kEscape = 27;
+    return virtual_key == kEnter || virtual_key == kEscape;
+}
+
 bool IsWindowKeyMessage(unsigned msg) {
     return IsKeyMessage(msg) || msg == Tessera::WM_CHAR;
 }
@@ -813,7 +819,8 @@ bool MacroPage::OnWindowMessage(unsigned msg, Tessera::WPARAM wParam, Tessera::L
 
 void MacroPage::OnKeyFieldKey(unsigned msg, Tessera::WPARAM wParam, Tessera::LPARAM lParam) {
     const std::optional<CapturedKey> key = CaptureKey(msg, wParam, lParam);
-    if (!key) {
+    // Enter and Escape close a field that holds its key; into an empty field they are the key.
+    if (!key || (IsFieldClosingKey(key->virtual_key) && captured_key_ != 0)) {
         return;
     }
     captured_key_ = key->virtual_key;
