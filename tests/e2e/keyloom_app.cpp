@@ -476,7 +476,7 @@ bool KeyloomApp::TypeText(const std::string& utf8) {
 }
 
 void KeyloomApp::PressKey(unsigned long keysym, unsigned modifiers) {
-    display_.Press(keysym, modifiers);
+    EXPECT_TRUE(display_.Press(keysym, modifiers)) << "keysym " << keysym << " has no key";
 }
 
 std::optional<ScreenRect> KeyloomApp::MessageBoxRect() {
@@ -590,8 +590,12 @@ std::vector<TopLevelWindow> KeyloomApp::Windows() {
     return viewable;
 }
 
-void KeyloomE2E::SetUp() {
+void UseTestDisplay() {
     PrivateXServer::Use();
+}
+
+void KeyloomE2E::SetUp() {
+    UseTestDisplay();
     std::string why;
     display_ = XDisplay::Open(why);
     if (!display_) {

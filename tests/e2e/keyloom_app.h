@@ -139,6 +139,10 @@ private:
     std::string failure_;
 };
 
+// Points DISPLAY at an Xvfb of the tests' own, started on first use, unless
+// KEYLOOM_E2E_DISPLAY=inherit or no Xvfb can be started (DISPLAY is then left as it is).
+void UseTestDisplay();
+
 // Opens the display, skips the test (saying why) where none or no XTest exists, and launches
 // the program on the virtual keyboard, waiting for its first read-out to finish.
 class KeyloomE2E : public ::testing::Test {

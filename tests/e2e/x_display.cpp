@@ -149,8 +149,39 @@ void XDisplay::Click(int x, int y, int button) {
     Sync();
 }
 
-void XDisplay::Press(unsigned long keysym, unsigned modifiers) {
+bool XDisplay::Press(unsigned long keysym, unsigned modifiers) {
+    return Tap(keysym, modifiers);
+}
+
+bool XDisplay::Type(const std::string& utf8) {
+    bool all_typed = true;
+    for (const wchar_t ch : Utf8ToWide(utf8)) {
+        all_typed = Tap(KeysymOf(ch), kNoModifier) && all_typed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return all_typed;
+}
+
+bool XDisplay::Tap(unsigned long keysym, unsigned modifiers) {
     Display* display = impl_->display;
+    KeyCode code = XKeysymToKeycode(display, keysym);
+    std::optional<int> level = code != 0 ? LevelOf(display, code, keysym) : std::nullopt;
+    if (!level) {
+        if (impl_->spare_keys.empty()) {
+            return false;
+        }
+        // The spare keys are lent round-robin and only given back when the harness ends, so
+        // a mapping is never changed under a press the program has not read yet.
+        code = impl_->spare_keys[impl_->next_spare++ % impl_->spare_keys.size()];
+        KeySym both[2] = {keysym, keysym};
+        XChangeKeyboardMapping(display, code, 2, both, 1);
+        Sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        level = 0;
+    }
+    if (*level == 1) {
+        modifiers |= kShift;
+    }
     const struct {
         unsigned flag;
         KeySym keysym;
@@ -162,7 +193,6 @@ void XDisplay::Press(unsigned long keysym, unsigned modifiers) {
             held.push_back(XKeysymToKeycode(display, modifier.keysym));
         }
     }
-    const KeyCode code = XKeysymToKeycode(display, keysym);
     for (KeyCode m : held) {
         XTestFakeKeyEvent(display, m, True, CurrentTime);
     }
@@ -172,42 +202,7 @@ void XDisplay::Press(unsigned long keysym, unsigned modifiers) {
         XTestFakeKeyEvent(display, *it, False, CurrentTime);
     }
     Sync();
-}
-
-bool XDisplay::Type(const std::string& utf8) {
-    Display* display = impl_->display;
-    bool all_typed = true;
-    for (const wchar_t ch : Utf8ToWide(utf8)) {
-        const KeySym keysym = KeysymOf(ch);
-        KeyCode code = XKeysymToKeycode(display, keysym);
-        std::optional<int> level = code != 0 ? LevelOf(display, code, keysym) : std::nullopt;
-        if (!level) {
-            if (impl_->spare_keys.empty()) {
-                all_typed = false;
-                continue;
-            }
-            // The spare keys are lent round-robin and only given back when the harness ends,
-            // so a mapping is never changed under a press the program has not read yet.
-            code = impl_->spare_keys[impl_->next_spare++ % impl_->spare_keys.size()];
-            KeySym both[2] = {keysym, keysym};
-            XChangeKeyboardMapping(display, code, 2, both, 1);
-            Sync();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            level = 0;
-        }
-        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-        if (*level == 1) {
-            XTestFakeKeyEvent(display, shift, True, CurrentTime);
-        }
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        if (*level == 1) {
-            XTestFakeKeyEvent(display, shift, False, CurrentTime);
-        }
-        Sync();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return all_typed;
+    return true;
 }
 
 std::vector<unsigned long> XDisplay::StackingOrder() {

@@ -51,7 +51,8 @@ public:
     void MoveTo(int x, int y);
     // Button 1 left, 2 middle, 3 right: press and release where the pointer is.
     void Click(int x, int y, int button = 1);
-    void Press(unsigned long keysym, unsigned modifiers = kNoModifier);
+    // False when the keysym has no key and no spare key could be lent to it.
+    bool Press(unsigned long keysym, unsigned modifiers = kNoModifier);
     // Types UTF-8 text key by key; a character the keyboard layout lacks is put on a spare key
     // for its press. False when a character could not be typed at all.
     bool Type(const std::string& utf8);
@@ -79,6 +80,9 @@ private:
     struct Impl;
     explicit XDisplay(std::unique_ptr<Impl> impl);
     std::vector<std::uint32_t> Grab(const ScreenRect& wanted, ScreenRect& rect);
+    // Presses and releases the key of `keysym` with `modifiers` held (Shift added where the
+    // symbol needs it), lending it a spare key when the layout has none.
+    bool Tap(unsigned long keysym, unsigned modifiers);
     std::unique_ptr<Impl> impl_;
 };
 
