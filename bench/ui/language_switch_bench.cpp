@@ -71,6 +71,9 @@ void BM_LanguageSwitchRetextsAndPaintsTheMainWindow(benchmark::State& state) {
             platform.ProcessPending();
             platform.PaintAll();
             platform.ProcessPending();
+            if (!window.Frame().PagesBuilt()) {
+                state.SkipWithError("the pages were not built");
+            }
             int switches = 0;
             for (auto _ : state) {
                 const int lcid = switches++ % 2 == 0 ? kLcidThai : kLcidEnglish;
