@@ -81,6 +81,15 @@ bool AppControlTarget::Replug() {
     return true;
 }
 
+bool AppControlTarget::PressActionKey(unsigned kind, unsigned action_id) {
+    if (keyboard_ == nullptr || kind > 0xFF || action_id > 0xFF) {
+        return false;
+    }
+    keyboard_->PressActionKey(static_cast<std::uint8_t>(kind),
+                              static_cast<std::uint8_t>(action_id));
+    return true;
+}
+
 std::vector<std::uint8_t> AppControlTarget::KeyboardTable(const std::string& name) {
     if (keyboard_ == nullptr) {
         return {};

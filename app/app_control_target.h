@@ -26,6 +26,7 @@ public:
     Tessera::CRect WindowRect() override;
     bool Unplug() override;
     bool Replug() override;
+    bool PressActionKey(unsigned kind, unsigned action_id) override;
     std::vector<std::uint8_t> KeyboardTable(const std::string& name) override;
     std::string DatabasePath() override;
     void QueueFileAnswer(const std::wstring& path) override;

@@ -190,6 +190,16 @@ std::string ControlChannel::Answer(ControlTarget& target, const std::string& req
         const bool done = command == "unplug" ? target.Unplug() : target.Replug();
         return done ? "ok" : "error not running on the virtual keyboard";
     }
+    if (command == "press-action") {
+        std::string_view id_word;
+        const std::optional<unsigned> kind = ParseUnsigned(FirstWord(rest, id_word));
+        const std::optional<unsigned> id = ParseUnsigned(id_word);
+        if (!kind || !id) {
+            return "error usage: press-action <kind> <id>";
+        }
+        return target.PressActionKey(*kind, *id) ? "ok"
+                                                 : "error not running on the virtual keyboard";
+    }
     if (command == "table") {
         const std::vector<std::uint8_t> table = target.KeyboardTable(std::string(rest));
         if (table.empty()) {

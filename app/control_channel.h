@@ -10,6 +10,8 @@
 //   rect <page> <control>     -> ok <left> <top> <right> <bottom>  (screen coordinates)
 //   window                    -> ok <left> <top> <right> <bottom>
 //   unplug | replug           -> ok
+//   press-action <kind> <id>  -> ok     (the virtual keyboard reports an action key; decimal,
+//                                       kind 80 application, 96 website or text)
 //   table <name>              -> ok <bytes as hex>
 //   database                  -> ok <path>
 //   file-answer [<path>]      -> ok     (the rest of the line, UTF-8; nothing = cancel)

@@ -28,6 +28,12 @@ public:
     // Virtual keyboard only: false when the program runs on a real keyboard.
     virtual bool Unplug() = 0;
     virtual bool Replug() = 0;
+    // Virtual keyboard only: the keyboard reports an action key (kind 0x50 application,
+    // 0x60 website or text) with `action_id`, as when such a key is pressed.
+    virtual bool PressActionKey(unsigned kind, unsigned action_id) {
+        (void)kind, (void)action_id;
+        return false;
+    }
     // A table of the virtual keyboard: "keymap" (the key map, both layers), "macros" (the
     // macro area), "colours" (the colour map), "settings" (the settings frame), "shown" (the
     // last streamed music frame). Empty for another name or without a virtual keyboard.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -200,6 +201,21 @@ TEST_F(MainWindowTest, TheLanguageMessageRetitlesTheFrame) {
     // The quit request without its code is refused.
     EXPECT_EQ(window->SendMessageW(kQuitRequestMessage, 0, 1), 0);
     EXPECT_EQ(ended, -1);
+}
+
+TEST_F(MainWindowTest, AnActionKeyOfTheKeyboardIsCarriedOutOnTheComputer) {
+    Deliver();
+    const int id = database.AddKeyAction(L"example.org", L"", 9);
+    ASSERT_GT(id, 0);
+    keyboard->PressActionKey(0x60, static_cast<std::uint8_t>(id));
+    // The listener reads on its own thread and posts the action to the window.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (computer.opened.empty() && std::chrono::steady_clock::now() < deadline) {
+        platform_->ProcessPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(computer.opened.size(), 1U);
+    EXPECT_EQ(computer.opened[0], L"http://www.example.org");
 }
 
 TEST(UiPostTest, PostsFromAnotherThreadRunInTheirOrder) {
