@@ -15,6 +15,7 @@
 #include "tessera/platform/platform.h"
 #include "ui/dialogs/device_sys_set_dlg.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/key_capture.h"
 #include "ui/keyboard_pictures.h"
 #include "ui/page_layout.h"
 #include "ui/pages/device_page.h"
@@ -35,9 +36,9 @@ constexpr int kWindowHeight = 800;
 // How long the close button waits for the writes the user asked for to reach the keyboard.
 constexpr std::chrono::milliseconds kCloseDrainBudget{3000};
 
-bool IsKeyMessage(unsigned msg) {
-    return msg == Tessera::WM_KEYDOWN || msg == Tessera::WM_KEYUP ||
-           msg == Tessera::WM_SYSKEYDOWN || msg == Tessera::WM_SYSKEYUP || msg == Tessera::WM_CHAR;
+// Key messages and the characters they make: what capture fields and the recorder hear.
+bool IsKeyboardInput(unsigned msg) {
+    return IsKeyMessage(msg) || msg == Tessera::WM_CHAR;
 }
 
 }  // namespace
@@ -240,7 +241,7 @@ long DeviceMainDlg::OnMessage(unsigned id, unsigned code, unsigned, long) {
 
 bool DeviceMainDlg::PreTranslateMessage(unsigned msg, Tessera::WPARAM wParam,
                                         Tessera::LPARAM lParam) {
-    if (IsKeyMessage(msg)) {
+    if (IsKeyboardInput(msg)) {
         // Demo mode's hot-plug key: Ctrl+Shift+U unplugs or replugs the virtual keyboard.
         auto& platform = Tessera::CurrentPlatform();
         if (msg == Tessera::WM_KEYDOWN && wParam == 'U' && services_.toggle_virtual_plug &&
