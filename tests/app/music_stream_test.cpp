@@ -66,8 +66,8 @@ music_test::ScriptedPacket Tone() {
 
 music_test::ScriptedPacket Silence() {
     music_test::ScriptedPacket packet;
-    packet.frames = 4 * 256;
-    packet.values.assign(4 * 256, 0.0F);
+    packet.frames = std::size_t{4} * 256;
+    packet.values.assign(std::size_t{4} * 256, 0.0F);
     return packet;
 }
 
@@ -138,7 +138,7 @@ TEST_F(MusicStreamTest, TheKeyboardGetsTheColoursThePageIsGiven) {
         if (index < 0) {
             continue;  // grid codes that are no key of the layout
         }
-        const auto at = static_cast<std::size_t>(3 * index);
+        const auto at = std::size_t{3} * static_cast<std::size_t>(index);
         const uint32_t sent = keyboard_colours[at] | (keyboard_colours[at + 1] << 8) |
                               (keyboard_colours[at + 2] << 16);
         EXPECT_EQ(sent, key.colour) << "usage " << key.usage;

@@ -51,7 +51,7 @@ void WriteTone(const std::filesystem::path& file) {
     constexpr std::uint32_t kRate = 48000;
     constexpr std::uint32_t kFrames = 2 * kRate;
     std::vector<std::int16_t> samples;
-    samples.reserve(2 * kFrames);
+    samples.reserve(std::size_t{2} * kFrames);
     for (std::uint32_t n = 0; n < kFrames; ++n) {
         const double v = 0.5 * std::sin(2.0 * std::numbers::pi * 440.0 * n / kRate);
         const auto s = static_cast<std::int16_t>(std::lround(v * 32767.0));
@@ -91,7 +91,8 @@ bool Near(std::uint32_t a, std::uint32_t b) {
 class MusicE2E : public KeyloomE2E {
 protected:
     void SetUp() override {
-        if (std::getenv("PULSE_SERVER") == nullptr) {
+        // Read before any thread of the test starts.
+        if (std::getenv("PULSE_SERVER") == nullptr) {  // NOLINT(concurrency-mt-unsafe)
             GTEST_SKIP() << "no private sound server (PULSE_SERVER is not set)";
         }
         const std::filesystem::path tone = folder_.path() / "tone.wav";

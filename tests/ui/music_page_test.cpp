@@ -108,7 +108,7 @@ TEST_F(MusicPageTest, AMissingAmplitudeMaximumGivesAMovableSlider) {
         EXPECT_EQ(slider->GetProgress(), 60) << ini;
         // The thumb follows the mouse: the range is not empty.
         ClickControl(*slider);
-        EXPECT_NEAR(slider->GetProgress(), kFallbackAmplitudeMaximum / 2, 1) << ini;
+        EXPECT_NEAR(slider->GetProgress(), kFallbackAmplitudeMaximum / 2.0, 1.0) << ini;
         Paint();
         added->SetPage(nullptr);
         window_.GetPaintManager().RemoveControl(added);
