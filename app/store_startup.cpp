@@ -44,6 +44,46 @@ std::wstring WhatWasFound(DatabaseState state, const std::wstring& file) {
     }
 }
 
+// What the user keeps in each of the program's tables.
+std::wstring WhatTableHolds(const std::string& table) {
+    static const std::pair<const char*, const wchar_t*> kHolds[] = {
+        {"t_config_data", L"settings"},
+        {"t_profile_data", L"profiles"},
+        {"t_key_macro_data", L"key assignments"},
+        {"t_key_otherdata", L"application, website and text assignments"},
+        {"t_light_data", L"lighting"},
+        {"t_key_light_data", L"key colours"},
+        {"t_macro_data", L"macros"},
+        {"t_macrorecord", L"macro steps"},
+        {"t_musiclayer_data", L"music settings"},
+    };
+    for (const auto& [name, holds] : kHolds) {
+        if (table == name) {
+            return holds;
+        }
+    }
+    return Utf8ToWide(table);
+}
+
+std::wstring AboutMismatchedTables(const ConfigDatabase& database) {
+    const std::vector<std::string>& tables = database.MismatchedTables();
+    if (tables.empty()) {
+        return {};
+    }
+    std::wstring names;
+    std::wstring holds;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const std::wstring separator = i == 0 ? L"" : (i + 1 == tables.size() ? L" and " : L", ");
+        names += separator + Utf8ToWide(tables[i]);
+        holds += separator + WhatTableHolds(tables[i]);
+    }
+    return L"In the settings database " + Shown(database.DatabaseFile()) + L" the table" +
+           (tables.size() > 1 ? L"s " : L" ") + names + (tables.size() > 1 ? L" do" : L" does") +
+           L" not have the columns Keyloom uses and " + (tables.size() > 1 ? L"were" : L"was") +
+           L" left as " + (tables.size() > 1 ? L"they are" : L"it is") + L", so " + holds +
+           L" cannot be stored." + AboutTheBackup(database.BackupFile());
+}
+
 }  // namespace
 
 StoreStartup OpenStartupDatabase(ConfigDatabase& database, const std::wstring& data_folder) {
@@ -56,6 +96,7 @@ StoreStartup OpenStartupDatabase(ConfigDatabase& database, const std::wstring& d
                          L" Keyloom runs on, but nothing you change will be kept.";
         return result;
     }
+    result.message = AboutMismatchedTables(database);
     if (result.state == DatabaseState::kCompleted) {
         result.note = L"the database lacked " +
                       std::to_wstring(database.AddedSchemaObjects().size()) +

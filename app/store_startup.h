@@ -23,7 +23,8 @@ struct StoreStartup {
     // The database is open and holds the whole schema: settings can be stored.
     bool usable = false;
     DatabaseState state = DatabaseState::kClosed;
-    // What to tell the user, naming the file and the backup; empty when all is well.
+    // What to tell the user, naming the file and the backup; empty when all is well. A usable
+    // database can still have a message: tables of another shape that cannot be stored in.
     std::wstring message;
     // One line for the console about something that was mended on the way (missing tables
     // made, a broken backup made again); empty when there was nothing to mend.

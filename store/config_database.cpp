@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -320,6 +321,7 @@ bool ConfigDatabase::OpenOrCreateLocked(const std::wstring& folder, const std::w
         return true;  // a connection is only kept open on a usable file
     }
     added_.clear();
+    mismatched_.clear();
     const FileKind kind = KindOf(file_);
     const std::wstring file_folder = FolderOf(file_);
     // SQLite writes its journal beside the file: a folder that may not be written makes every
@@ -357,6 +359,8 @@ DatabaseState ConfigDatabase::OpenExistingLocked() {
     }
     if (!IsUsable(state)) {
         Close();
+    } else {
+        mismatched_ = MismatchedTablesLocked();
     }
     return state;
 }
@@ -411,6 +415,47 @@ int ConfigDatabase::CompleteSchemaLocked(std::vector<std::string>& added) {
     }
     added = std::move(made);
     return kSqliteOk;
+}
+
+std::vector<std::string> ConfigDatabase::MismatchedTablesLocked() {
+    const auto lower = [](std::string text) {
+        for (char& c : text) {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        return text;
+    };
+    std::vector<std::string> mismatched;
+    for (const SchemaObject& object : kSchema) {
+        if (object.is_index) {
+            continue;
+        }
+        // The column names, in order, from the program's own CREATE TABLE text.
+        std::vector<std::string> expected;
+        const std::string_view sql(object.sql);
+        std::size_t at = sql.find('(') + 1;
+        while (at < sql.size()) {
+            at = sql.find_first_not_of(' ', at);
+            const std::size_t end = sql.find(' ', at);
+            expected.emplace_back(sql.substr(at, end - at));
+            const std::size_t comma = sql.find(',', end);
+            at = comma == std::string_view::npos ? sql.size() : comma + 1;
+        }
+        BoundStatement columns(
+            *this,
+            (std::string("SELECT name FROM pragma_table_info('") + object.name + "')").c_str());
+        std::size_t matched = 0;
+        bool same = true;
+        while (columns.NextRow() && matched < expected.size()) {
+            same = same && lower(WideToUtf8(columns.ColumnText(0))) == expected[matched];
+            ++matched;
+        }
+        // Extra columns after the program's do no harm: every insert names its columns and
+        // every reader reads the leading ones by position.
+        if (!same || matched < expected.size()) {
+            mismatched.emplace_back(object.name);
+        }
+    }
+    return mismatched;
 }
 
 void ConfigDatabase::MakeBackupLocked() {

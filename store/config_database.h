@@ -71,6 +71,10 @@ public:
     BackupState Backup() const { return backup_; }
     // The tables and indexes the last open had to add (kCompleted).
     const std::vector<std::string>& AddedSchemaObjects() const { return added_; }
+    // The program's tables whose columns are not the program's (renamed, missing or in
+    // another order) in a file that is otherwise usable. They are left as they are, so what
+    // the program would keep in them cannot be stored.
+    const std::vector<std::string>& MismatchedTables() const { return mismatched_; }
 
     // Settings (profile 1).
     bool GetConfigValue(const std::wstring& key, std::wstring& value);
@@ -142,6 +146,8 @@ private:
     // Creates every missing table and index in one transaction: SQLite's OK, or the code that
     // stopped it (the file is then as it was).
     int CompleteSchemaLocked(std::vector<std::string>& added);
+    // The program's tables whose columns do not begin with the program's, in order.
+    std::vector<std::string> MismatchedTablesLocked();
     void MakeBackupLocked();
 
     std::mutex lock_;
@@ -152,6 +158,7 @@ private:
     DatabaseState state_ = DatabaseState::kClosed;
     BackupState backup_ = BackupState::kNotTried;
     std::vector<std::string> added_;
+    std::vector<std::string> mismatched_;
     // Read by IsOpened from any thread.
     std::atomic<bool> opened_ = false;
 };

@@ -358,6 +358,27 @@ TEST(StoreStartup, DamagedHomesAreReportedAndNoStoredRowChanges) {
     }
 }
 
+TEST(StoreStartup, TableOfAnotherShapeIsNamedWithWhatCannotBeStored) {
+    Home home;
+    MakeStoredDatabase(home.Data());
+    {
+        SQLiteDB db;
+        ASSERT_TRUE(db.Open(home.DatabaseFile().c_str(), {}, kSqliteOpenExisting));
+        ASSERT_EQ(db.Execute("ALTER TABLE t_musiclayer_data RENAME COLUMN foremode TO mode"), 0);
+    }
+    const std::string rows_before = Rows(home.DatabaseFile());
+    ConfigDatabase database;
+    const Started started = Start(home, database);
+    EXPECT_TRUE(started.store.usable);
+    EXPECT_TRUE(Contains(started.message, home.DatabaseFile().string() +
+                                              " the table t_musiclayer_data does not have the "
+                                              "columns Keyloom uses and was left as it is, so "
+                                              "music settings cannot be stored."))
+        << started.message;
+    EXPECT_EQ(Rows(home.DatabaseFile()), rows_before);
+    EXPECT_EQ(database.AddMacro(L"the rest works"), 101);
+}
+
 TEST(StoreStartup, DanglingDocumentsMakeNoSecondDatabase) {
     // Documents found by its usual name, and Documents named in the user's folder settings.
     for (const bool named_in_user_dirs : {false, true}) {

@@ -409,7 +409,23 @@ TEST_F(StoreTest, TableOfOtherShapeIsLeftAsItIs) {
     ConfigDatabase db;
     ASSERT_TRUE(db.OpenDatabase(folder_.Wide(), kDatabaseName));
     EXPECT_EQ(db.State(), DatabaseState::kOpened);
+    EXPECT_EQ(db.MismatchedTables(), std::vector<std::string>{"t_profile_data"});
     EXPECT_EQ(QueryTexts(db, "SELECT x FROM t_profile_data"), std::vector<std::string>{"theirs"});
+    ASSERT_TRUE(db.Close());
+
+    // A renamed column (what a damaged page of the schema can leave) and a column added at
+    // the end (harmless: inserts name their columns, readers read the leading ones).
+    ConfigDatabase raw;
+    ASSERT_TRUE(raw.OpenDatabase(folder_.Wide(), kDatabaseName));
+    ASSERT_EQ(raw.Execute("ALTER TABLE t_musiclayer_data RENAME COLUMN backb_right TO bright; "
+                          "ALTER TABLE t_macro_data ADD COLUMN note TEXT"),
+              0);
+    ASSERT_TRUE(raw.Close());
+    ConfigDatabase again;
+    ASSERT_TRUE(again.OpenDatabase(folder_.Wide(), kDatabaseName));
+    EXPECT_EQ(again.MismatchedTables(),
+              (std::vector<std::string>{"t_profile_data", "t_musiclayer_data"}));
+    EXPECT_EQ(again.AddMacro(L"m"), 1);
 }
 
 TEST_F(StoreTest, DefaultSettingsAreAddedOnlyWhereMissing) {
