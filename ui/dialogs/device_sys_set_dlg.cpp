@@ -93,10 +93,10 @@ void DeviceSysSetDlg::InitUI(Tessera::CRect client) {
         title_->SetAlignment(1, 4);
     }
     close_ = MakeControl<Tessera::MControlFont>(*this, L"CImageButton", kCloseId);
-    SetStateImages(static_cast<Tessera::MControlFont*>(close_), L"sysbtn_close");
-    if (auto* logo = MakeControl<Tessera::MPicture>(*this, L"MPicture", kLogoId)) {
-        logo->SetImage(L"logo.png", 1);
-        logo_ = logo;
+    SetStateImages(close_, L"sysbtn_close");
+    logo_ = MakeControl<Tessera::MPicture>(*this, L"MPicture", kLogoId);
+    if (logo_ != nullptr) {
+        logo_->SetImage(L"logo.png", 1);
     }
     language_label_ = MakeControl<MText>(*this, L"MText", kLanguageLabelId);
     if (language_label_ != nullptr) {
@@ -153,9 +153,9 @@ void DeviceSysSetDlg::UISize(Tessera::CRect client) {
     };
     place(title_, {cx - 100, title_y, cx + 100, title_y + kTitleHeight});
     place(close_, {w - 40, 15, w - 21, 34});
-    if (auto* logo = dynamic_cast<Tessera::MPicture*>(logo_)) {
-        const Tessera::CSize size = logo->GetImageSize();
-        place(logo, {(w - size.cx) / 2, 80, (w - size.cx) / 2 + size.cx, 80 + size.cy});
+    if (logo_ != nullptr) {
+        const Tessera::CSize size = logo_->GetImageSize();
+        place(logo_, {(w - size.cx) / 2, 80, (w - size.cx) / 2 + size.cx, 80 + size.cy});
     }
     const int x = (w - 182) / 2;
     place(language_label_, {x - 120, 160, x - 5, 196});

@@ -11,6 +11,8 @@ namespace Tessera {
 class CCheckButton;
 class MButton;
 class MComboBox;
+class MControlFont;
+class MPicture;
 class MText;
 }  // namespace Tessera
 
@@ -77,8 +79,8 @@ private:
     SettingsDialogServices services_;
 
     Tessera::MText* title_ = nullptr;
-    Tessera::MControl* close_ = nullptr;
-    Tessera::MControl* logo_ = nullptr;
+    Tessera::MControlFont* close_ = nullptr;
+    Tessera::MPicture* logo_ = nullptr;
     Tessera::MText* language_label_ = nullptr;
     Tessera::MComboBox* languages_ = nullptr;
     Tessera::MButton* update_ = nullptr;
