@@ -77,6 +77,7 @@ protected:
         }
         main_.DestroyWindow();
         CurrentLcid.store(saved_lcid_);
+        Tessera::SetTextLanguage(saved_text_language_);
         Tessera::UsePlatform(nullptr);
     }
 
@@ -133,6 +134,7 @@ protected:
     std::vector<Shown> shown_;
     std::unique_ptr<DeviceSysSetDlg> dialog_;
     int saved_lcid_ = CurrentLcid.load();
+    unsigned saved_text_language_ = Tessera::GetTextLanguage();
 };
 
 TEST_F(SettingsDialogTest, ShowsTheConfigurationAndTheKeyboardsRelease) {
