@@ -74,7 +74,7 @@ std::string_view FirstWord(std::string_view line, std::string_view& rest) {
 }  // namespace
 
 std::string ControlChannel::PathFromEnvironment() {
-    const char* path = std::getenv(kEnvironmentVariable);
+    const char* path = std::getenv(kEnvironmentVariable);  // NOLINT(concurrency-mt-unsafe)
     return path != nullptr ? path : "";
 }
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct Client {
     int fd = -1;
     std::string pending;  // bytes received after the last complete line
 };
+
+// The text of errno, without strerror's shared buffer.
+std::string ErrnoText() {
+    return std::error_code(errno, std::generic_category()).message();
+}
 
 // A reply that cannot be written within this time drops the client instead of stalling
 // every other client (and Stop) behind a reader that went away without closing.
@@ -183,18 +189,18 @@ std::unique_ptr<LineSocketServer> StartLineSocketServer(const std::string& path,
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        error = std::string("socket: ") + std::strerror(errno);
+        error = std::string("socket: ") + ErrnoText();
         return nullptr;
     }
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(fd, 4) != 0) {
-        error = path + ": " + std::strerror(errno);
+        error = path + ": " + ErrnoText();
         ::close(fd);
         return nullptr;
     }
     int wake[2];
     if (::pipe2(wake, O_CLOEXEC) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
+        error = std::string("pipe: ") + ErrnoText();
         ::close(fd);
         ::unlink(path.c_str());
         return nullptr;
@@ -262,11 +268,11 @@ std::unique_ptr<LineSocketClient> ConnectLineSocket(const std::string& path, std
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        error = std::string("socket: ") + std::strerror(errno);
+        error = std::string("socket: ") + ErrnoText();
         return nullptr;
     }
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        error = path + ": " + std::strerror(errno);
+        error = path + ": " + ErrnoText();
         ::close(fd);
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 extern char** environ;  // NOLINT(readability-redundant-declaration)
@@ -85,6 +86,7 @@ public:
     static bool Use() {
         static PrivateXServer server;
         if (!server.display_.empty()) {
+            // NOLINTNEXTLINE(concurrency-mt-unsafe): before the test starts any thread
             ::setenv("DISPLAY", server.display_.c_str(), 1);
         }
         return !server.display_.empty();
@@ -92,7 +94,7 @@ public:
 
 private:
     PrivateXServer() {
-        const char* choice = std::getenv("KEYLOOM_E2E_DISPLAY");
+        const char* choice = std::getenv("KEYLOOM_E2E_DISPLAY");  // NOLINT(concurrency-mt-unsafe)
         if (choice != nullptr && std::string(choice) == "inherit") {
             return;
         }
@@ -134,11 +136,13 @@ private:
     }
 
     static std::string FindInPath(const std::string& name) {
-        const char* path = std::getenv("PATH");
+        const char* path = std::getenv("PATH");  // NOLINT(concurrency-mt-unsafe)
         std::istringstream folders(path != nullptr ? path : "/usr/bin");
         std::string folder;
         while (std::getline(folders, folder, ':')) {
-            const std::string candidate = folder + "/" + name;
+            std::string candidate = folder;
+            candidate += "/";
+            candidate += name;
             if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) {
                 return candidate;
             }
@@ -193,6 +197,7 @@ long KeyloomApp::Spawn(const std::vector<std::string>& arguments,
     std::vector<std::string> argv_text{KEYLOOM_E2E_PROGRAM};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(argv_text.size() + 1);
     for (std::string& word : argv_text) {
         argv.push_back(word.data());
     }
@@ -228,7 +233,7 @@ bool KeyloomApp::Launch(const std::vector<std::string>& arguments,
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     pid_ = Spawn(arguments, folder_.path() / "first.log");
     if (pid_ <= 0) {
-        failure_ = std::string("fork: ") + std::strerror(errno);
+        failure_ = "fork: " + std::error_code(errno, std::generic_category()).message();
         return false;
     }
     if (!Connect(deadline)) {
@@ -573,7 +578,7 @@ bool KeyloomApp::WaitForState(const std::string& key, const std::string& value,
     if (!reached) {
         std::string text;
         for (const auto& [name, current] : last) {
-            text += " " + name + "=" + current;
+            text.append(" ").append(name).append("=").append(current);
         }
         ADD_FAILURE() << "waited for " << key << "=" << value << "; last state:" << text;
     }

@@ -35,11 +35,11 @@ std::optional<int> LevelOf(Display* display, KeyCode code, KeySym keysym) {
 }
 
 KeySym KeysymOf(wchar_t ch) {
-    const auto cp = static_cast<std::uint32_t>(ch);
-    if (cp == '\n') {
+    const std::uint32_t cp = static_cast<char32_t>(ch);
+    if (ch == L'\n') {
         return XK_Return;
     }
-    if (cp == '\t') {
+    if (ch == L'\t') {
         return XK_Tab;
     }
     if ((cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF)) {
@@ -77,7 +77,7 @@ XDisplay::XDisplay(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 std::unique_ptr<XDisplay> XDisplay::Open(std::string& why) {
     // A loaded server now and then turns a connection away; only a display that stays
     // unreachable makes the tests skip.
-    const char* name = std::getenv("DISPLAY");
+    const char* name = std::getenv("DISPLAY");  // NOLINT(concurrency-mt-unsafe): no threads yet
     if (name == nullptr || *name == '\0') {
         why = "no X display (DISPLAY is not set)";
         return nullptr;
@@ -108,7 +108,8 @@ std::unique_ptr<XDisplay> XDisplay::Open(std::string& why) {
     KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min_code),
                                       max_code - min_code + 1, &per_code);
     for (int code = max_code; code >= min_code && impl->spare_keys.size() < 4; --code) {
-        const KeySym* syms = map + (code - min_code) * per_code;
+        const KeySym* syms = map + static_cast<std::ptrdiff_t>(code - min_code) *
+                                       static_cast<std::ptrdiff_t>(per_code);
         if (std::all_of(syms, syms + per_code, [](KeySym s) { return s == NoSymbol; })) {
             impl->spare_keys.push_back(static_cast<KeyCode>(code));
         }
@@ -322,8 +323,9 @@ bool XDisplay::SavePng(const ScreenRect& wanted, const std::filesystem::path& fi
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < rect.Height(); ++y) {
-        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * rect.Width(), rect.Width(),
-                    reinterpret_cast<std::uint32_t*>(data + y * stride));
+        std::copy_n(
+            pixels.begin() + static_cast<std::ptrdiff_t>(y) * rect.Width(), rect.Width(),
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride));
     }
     cairo_surface_mark_dirty(surface);
     std::error_code ignored;
