@@ -159,6 +159,19 @@ TEST_F(ControlChannelSocket, RequestsAreAnsweredOnTheUiThreadInOrder) {
     EXPECT_FALSE(std::filesystem::exists(SocketPath()));
 }
 
+TEST_F(ControlChannelSocket, AnOverlongRequestDropsOnlyItsOwnClient) {
+    ControlChannel channel(SocketPath(), target_);
+    ASSERT_TRUE(channel.Start()) << channel.Error();
+    auto flooding = Connect();
+    auto polite = Connect();
+    ASSERT_NE(flooding, nullptr);
+    ASSERT_NE(polite, nullptr);
+    // No line end within the limit: the server closes that connection without an answer.
+    const std::string endless(LineSocketServer::kMaxRequestBytes + 4096, 'x');
+    EXPECT_FALSE(flooding->Request(endless, 5s).has_value());
+    EXPECT_EQ(RequestPumping(*polite, "ping"), "ok pong");
+}
+
 TEST_F(ControlChannelSocket, BusyUiThreadGetsABoundedErrorAndTheRequestIsNeverCarriedOut) {
     ControlChannel channel(SocketPath(), target_, 150ms);
     ASSERT_TRUE(channel.Start()) << channel.Error();
