@@ -30,6 +30,7 @@ namespace keyloom {
 namespace {
 
 constexpr wchar_t kWindowMarker[] = L"Varnel V21 Driver";
+constexpr int kTextReadingKeyboard = 520;
 constexpr wchar_t kMainWindowCaption[] = L"Ostrel Driver";
 constexpr int kWindowWidth = 1200;
 constexpr int kWindowHeight = 800;
@@ -416,16 +417,17 @@ void DeviceMainDlg::OnJobDone(const Job& job, bool) {
 }
 
 void DeviceMainDlg::UpdateStatus() {
+    const std::wstring notice = services_.startup_notice ? services_.startup_notice() : L"";
     std::wstring status;
     if (reading_) {
-        status = L"Reading the keyboard\u2026";
+        status = LoadText(kTextReadingKeyboard);
     } else if (!link_.IsConnected()) {
         status = LoadText(2);
-        if (!services_.startup_notice.empty()) {
-            status += L" " + services_.startup_notice;
+        if (!notice.empty()) {
+            status += L" " + notice;
         }
     } else {
-        status = services_.startup_notice;
+        status = notice;
     }
     frame_.SetStatus(status);
 }

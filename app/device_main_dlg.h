@@ -54,9 +54,9 @@ public:
         FileDialogs& files;
         ComputerActions& computer;
         Visualizer* visualizer = nullptr;  // may be null: no music
-        // Said in the status line at start (no keyboard, the virtual one standing in, a
-        // database that cannot be used); empty for none.
-        std::wstring startup_notice;
+        // What the status line says beside the keyboard's state (no keyboard, the virtual one
+        // standing in), in the current language; null or empty for nothing.
+        std::function<std::wstring()> startup_notice;
         // Shown once in a message box after the window appears; empty for none.
         std::wstring startup_message;
         // Demo mode: Ctrl+Shift+U unplugs or replugs the virtual keyboard. Null elsewhere.

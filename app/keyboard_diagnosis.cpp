@@ -4,12 +4,17 @@
 #include <cstdio>
 
 #include "device/hid_library.h"
+#include "localization/load_text.h"
 
 namespace keyloom {
 namespace {
 
 constexpr int kConfigurationInterface = 2;
 constexpr std::size_t kMostSeenShown = 6;
+constexpr int kTextNotPlugged = 522;
+constexpr int kTextDevicesSeen = 523;
+constexpr int kTextNoPermission = 524;
+constexpr int kTextNoConfigInterface = 525;
 
 std::wstring UsbId(std::uint16_t vendor_id, std::uint16_t product_id) {
     wchar_t text[16];
@@ -58,25 +63,35 @@ std::wstring ExplainDiagnosis(const KeyboardDiagnosis& diagnosis,
         case KeyboardPresence::kReady:
             return L"";
         case KeyboardPresence::kNotPlugged: {
-            std::wstring text = L"No keyboard with USB id " + id + L" is plugged in";
+            std::wstring text = FillText(LoadText(kTextNotPlugged), {id});
             if (!diagnosis.seen.empty()) {
-                text += L" (HID devices seen:";
-                for (const std::wstring& seen : diagnosis.seen) {
-                    text += L" " + seen;
+                std::wstring seen;
+                for (const std::wstring& one : diagnosis.seen) {
+                    seen += (seen.empty() ? L"" : L" ") + one;
                 }
-                text += L")";
+                text += L" " + FillText(LoadText(kTextDevicesSeen), {seen});
             }
-            return text + L".";
+            return text;
         }
         case KeyboardPresence::kNoPermission:
-            return L"The keyboard " + id +
-                   L" is plugged in, but this user may not open it. Install the udev rule once (" +
-                   rule_installer + L"), then unplug and replug the keyboard.";
+            return FillText(LoadText(kTextNoPermission), {id, rule_installer});
         case KeyboardPresence::kNoConfigInterface:
-            return L"The keyboard " + id +
-                   L" is plugged in, but its configuration interface (interface 2) is missing.";
+            return FillText(LoadText(kTextNoConfigInterface), {id});
     }
     return L"";
+}
+
+std::wstring FillText(std::wstring text, std::initializer_list<std::wstring> values) {
+    std::size_t from = 0;
+    for (const std::wstring& value : values) {
+        const std::size_t at = text.find(L"%s", from);
+        if (at == std::wstring::npos) {
+            break;
+        }
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
 }
 
 }  // namespace keyloom

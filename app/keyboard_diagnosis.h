@@ -4,6 +4,7 @@
 // window and on the console, with the ids looked for and seen.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,12 @@ struct KeyboardDiagnosis {
 KeyboardDiagnosis DiagnoseKeyboard(HidLibrary& library, std::uint16_t vendor_id,
                                    std::uint16_t product_id);
 
-// One or two sentences for the user; `rule_installer` is the udev rule's install command.
+// One or two sentences for the user in CurrentLcid; `rule_installer` is the udev rule's
+// install command.
 std::wstring ExplainDiagnosis(const KeyboardDiagnosis& diagnosis,
                               const std::wstring& rule_installer);
+
+// `text` with each "%s" replaced by the next of `values`, in order.
+std::wstring FillText(std::wstring text, std::initializer_list<std::wstring> values);
 
 }  // namespace keyloom

@@ -18,6 +18,7 @@
 #include "device/device_config.h"
 #include "device/device_manager.h"
 #include "device/hidapi_library.h"
+#include "localization/load_text.h"
 #include "music/visualizer.h"
 #include "platform/audio_capture.h"
 #include "platform/computer_actions.h"
@@ -39,6 +40,10 @@ namespace keyloom {
 namespace {
 
 constexpr const wchar_t* kInstanceName = L"Ostrel X9 Driver";
+constexpr int kTextDemoMode = 521;
+constexpr int kTextNotPlugged = 522;
+constexpr int kTextVirtualStandsIn = 526;
+constexpr int kTextConfigMissing = 527;
 
 void Say(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
@@ -50,7 +55,8 @@ void Say(const std::string& line) {
 struct KeyboardChoice {
     std::optional<sim::DemoKeyboard> demo;
     std::unique_ptr<HotplugMonitor> monitor;
-    std::wstring notice;  // said in the window's status line; empty when all is well
+    // What the window's status line says, in the language of the moment; null when all is well.
+    std::function<std::wstring()> notice;
 };
 
 KeyboardChoice ChooseKeyboard(const IniFile& config, bool demo_requested) {
@@ -77,15 +83,18 @@ KeyboardChoice ChooseKeyboard(const IniFile& config, bool demo_requested) {
         choice.monitor = CreateHotplugMonitor();
     }
     if (demo_requested) {
-        choice.notice = L"Demo mode: the virtual keyboard (Ctrl+Shift+U unplugs and replugs it).";
+        choice.notice = [] { return LoadText(kTextDemoMode); };
     } else {
         const std::wstring installer =
             L"sudo " + JoinPath(GetResourceFolder(), L"udev/install-udev-rule.sh");
-        choice.notice =
-            (diagnosis ? ExplainDiagnosis(*diagnosis, installer) : L"The HID library is missing.") +
-            L" The virtual keyboard stands in.";
+        choice.notice = [diagnosis, installer] {
+            // Without hidapi nothing could be asked: say what a user can act on.
+            const std::wstring why = diagnosis ? ExplainDiagnosis(*diagnosis, installer)
+                                               : FillText(LoadText(kTextNotPlugged), {L"?"});
+            return why + L" " + LoadText(kTextVirtualStandsIn);
+        };
     }
-    Say("keyboard: " + WideToUtf8(choice.notice.empty() ? L"attached" : choice.notice));
+    Say("keyboard: " + WideToUtf8(choice.notice()));
     return choice;
 }
 
@@ -137,17 +146,15 @@ int RunMainWindow(bool demo) {
 
     const std::wstring config_path = JoinPath(GetResourceFolder(), L"config.ini");
     const IniFile config = IniFile::Load(ToFsPath(config_path));
-    std::wstring notice;
-    if (!config.IsLoaded()) {
-        notice = L"config.ini is missing beside the program (" + config_path +
-                 L"); no keyboard is configured.";
-    }
-
     TraceStartup("database opened");
     KeyboardChoice keyboard = ChooseKeyboard(config, demo);
     TraceStartup("keyboard chosen");
-    if (!keyboard.notice.empty()) {
-        notice = notice.empty() ? keyboard.notice : notice + L" " + keyboard.notice;
+    std::function<std::wstring()> notice = keyboard.notice;
+    if (!config.IsLoaded()) {
+        notice = [config_path, keyboard_notice = keyboard.notice] {
+            std::wstring text = FillText(LoadText(kTextConfigMissing), {config_path});
+            return keyboard_notice ? text + L" " + keyboard_notice() : text;
+        };
     }
     std::shared_ptr<sim::VirtualKeyboard> virtual_keyboard =
         keyboard.demo ? keyboard.demo->keyboard : nullptr;

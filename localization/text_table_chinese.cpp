@@ -7,7 +7,7 @@ namespace keyloom {
 namespace {
 
 // Chinese is also the language before start-up has read the setting.
-constexpr std::array<TextEntry, 151> kTexts{{
+constexpr std::array<TextEntry, 159> kTexts{{
     {2, L"请连接设备!"},
     {3, L"设备连接"},
     {5, L"关闭窗口"},
@@ -159,6 +159,14 @@ constexpr std::array<TextEntry, 151> kTexts{{
     {514, L"未知"},
     {515, L"config.ini 中未启用任何语言"},
     {516, L"请选择语言"},
+    {520, L"正在读取键盘…"},
+    {521, L"演示模式：虚拟键盘（Ctrl+Shift+U 可拔出和重新插入）。"},
+    {522, L"未插入 USB ID 为 %s 的键盘。"},
+    {523, L"已发现的 HID 设备：%s。"},
+    {524, L"键盘 %s 已插入，但当前用户无权打开它。请安装一次 udev 规则（%s），然后重新插拔键盘。"},
+    {525, L"键盘 %s 已插入，但缺少其配置接口（接口 2）。"},
+    {526, L"由虚拟键盘代替。"},
+    {527, L"程序旁缺少 config.ini（%s）；未配置键盘。"},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

@@ -6,7 +6,7 @@ namespace keyloom {
 
 namespace {
 
-constexpr std::array<TextEntry, 151> kTexts{{
+constexpr std::array<TextEntry, 159> kTexts{{
     {2, L"Please connect the device!"},
     {3, L"Device"},
     {5, L"Close"},
@@ -158,6 +158,14 @@ constexpr std::array<TextEntry, 151> kTexts{{
     {514, L"unknown"},
     {515, L"No language is enabled in config.ini"},
     {516, L"Choose a language"},
+    {520, L"Reading the keyboard\u2026"},
+    {521, L"Demo mode: the virtual keyboard (Ctrl+Shift+U unplugs and replugs it)."},
+    {522, L"No keyboard with USB id %s is plugged in."},
+    {523, L"HID devices seen: %s."},
+    {524, L"The keyboard %s is plugged in, but this user may not open it. Install the udev rule once (%s), then unplug and replug the keyboard."},
+    {525, L"The keyboard %s is plugged in, but its configuration interface (interface 2) is missing."},
+    {526, L"The virtual keyboard stands in."},
+    {527, L"config.ini is missing beside the program (%s); no keyboard is configured."},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

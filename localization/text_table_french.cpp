@@ -8,7 +8,7 @@ namespace {
 
 // French sets a no-break space before ":" and "?", so the mark never wraps onto a line of
 // its own.
-constexpr std::array<TextEntry, 151> kTexts{{
+constexpr std::array<TextEntry, 159> kTexts{{
     {2, L"Veuillez connecter le clavier!"},
     {3, L"Appareil"},
     {5, L"Fermer"},
@@ -161,6 +161,14 @@ constexpr std::array<TextEntry, 151> kTexts{{
     {514, L"inconnue"},
     {515, L"Aucune langue n'est activée dans config.ini"},
     {516, L"Choisissez une langue"},
+    {520, L"Lecture du clavier…"},
+    {521, L"Mode démo : le clavier virtuel (Ctrl+Maj+U le débranche et le rebranche)."},
+    {522, L"Aucun clavier avec l'identifiant USB %s n'est branché."},
+    {523, L"Périphériques HID vus : %s."},
+    {524, L"Le clavier %s est branché, mais cet utilisateur ne peut pas l'ouvrir. Installez une fois la règle udev (%s), puis débranchez et rebranchez le clavier."},
+    {525, L"Le clavier %s est branché, mais son interface de configuration (interface 2) est absente."},
+    {526, L"Le clavier virtuel le remplace."},
+    {527, L"config.ini est absent à côté du programme (%s) ; aucun clavier n'est configuré."},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

@@ -51,7 +51,7 @@ protected:
                                          files,
                                          computer,
                                          nullptr,
-                                         L"",
+                                         {},
                                          L"",
                                          {},
                                          [this](int code) { ended = code; },
@@ -114,7 +114,7 @@ protected:
 TEST_F(MainWindowTest, StartsOnHomeAndReadsTheKeyboardOnce) {
     EXPECT_EQ(window->CurrentPage(), kHomePageId);
     EXPECT_TRUE(Shown(kHomePageId));
-    EXPECT_EQ(window->Frame().Status(), L"Reading the keyboard\u2026");
+    EXPECT_EQ(window->Frame().Status(), LoadText(520));
     Deliver();
     EXPECT_TRUE(window->GetWorker().ReloadDone());
     EXPECT_EQ(window->JobsDone(), window->JobsPosted());

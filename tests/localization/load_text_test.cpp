@@ -45,8 +45,8 @@ TEST(LoadTextTest, KnownTextsAndFallbacks) {
         {2052, 22, L"清空"},
         {2052, 232, L"宏录制空间不足，无法进行宏录制"},
         // First and last rows of the tables, where a binary search slips first.
-        {1033, 516, L"Choose a language"},
-        {2052, 516, L"请选择语言"},
+        {1033, 527, L"config.ini is missing beside the program (%s); no keyboard is configured."},
+        {2052, 527, L"程序旁缺少 config.ini（%s）；未配置键盘。"},
         // Ids the English table once lacked now have English texts.
         {1033, 22, L"Clear"},
         {1033, 23, L"Insert"},
@@ -115,7 +115,7 @@ TEST(TextTableTest, EveryLanguageHasEveryTextFilledIn) {
     for (const TextEntry& entry : EnglishTexts()) {
         english_ids.insert(entry.id);
     }
-    ASSERT_EQ(english_ids.size(), 151U);
+    ASSERT_EQ(english_ids.size(), 159U);
 
     for (const Language& language : Languages()) {
         std::set<int> ids;
