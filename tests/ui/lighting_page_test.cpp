@@ -278,7 +278,12 @@ TEST_F(LightingPageTest, WheelAndPresetStoreOneColourWithOneJob) {
     ASSERT_EQ(Row(3).colorful, 0);
     host_->jobs.clear();
 
+    const auto begin = std::chrono::steady_clock::now();
     ClickControl(*Get<Tessera::CColorButton>(Page::kFirstPresetId + 4));  // (0, 137, 253)
+    RecordProperty("preset_click_to_job_us",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - begin)
+                                        .count()));
     EXPECT_EQ(host_->jobs, Jobs({WorkerTask::kWriteSettings}));
     EXPECT_EQ(Row(3).color_value, 0xFD8900);
     EXPECT_EQ(Channels(), L"0,137,253");
