@@ -350,6 +350,10 @@ DatabaseState ConfigDatabase::OpenExistingLocked() {
     const int check = QuickCheck();
     if (check != kSqliteOk) {
         state = StateForFailure(check);
+    } else if (!SequenceTableIsWholeLocked()) {
+        // SQLite's check reads pages, not the schema's text: a damaged definition of the id
+        // counters passes it, yet makes every insert into every table fail.
+        state = DatabaseState::kDamaged;
     } else if (IsReadOnly()) {
         state = DatabaseState::kReadOnly;  // a read-only mount, say
     } else if (const int completed = CompleteSchemaLocked(added_); completed != kSqliteOk) {
@@ -415,6 +419,18 @@ int ConfigDatabase::CompleteSchemaLocked(std::vector<std::string>& added) {
     }
     added = std::move(made);
     return kSqliteOk;
+}
+
+bool ConfigDatabase::SequenceTableIsWholeLocked() {
+    BoundStatement columns(*this, "SELECT name FROM pragma_table_info('sqlite_sequence')");
+    std::vector<std::wstring> names;
+    int result = 0;
+    while ((result = columns.Step()) == kSqliteRow) {
+        names.push_back(columns.ColumnText(0));
+    }
+    // No table at all is whole too: SQLite makes it with the first AUTOINCREMENT table.
+    return IsStepSuccess(result) &&
+           (names.empty() || names == std::vector<std::wstring>{L"name", L"seq"});
 }
 
 std::vector<std::string> ConfigDatabase::MismatchedTablesLocked() {

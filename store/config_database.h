@@ -146,6 +146,8 @@ private:
     // Creates every missing table and index in one transaction: SQLite's OK, or the code that
     // stopped it (the file is then as it was).
     int CompleteSchemaLocked(std::vector<std::string>& added);
+    // False when SQLite's own table of id counters is there but not in its own shape.
+    bool SequenceTableIsWholeLocked();
     // The program's tables whose columns do not begin with the program's, in order.
     std::vector<std::string> MismatchedTablesLocked();
     void MakeBackupLocked();

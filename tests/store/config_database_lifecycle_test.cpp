@@ -319,6 +319,11 @@ TEST(ConfigDatabaseFiles, FilesThatCannotBeUsedAreReportedAndNeverChanged) {
     for (std::size_t i = 4096; i < flipped.size(); i += 4096) {
         flipped[i + 17] = static_cast<char>(~flipped[i + 17]);  // inside each page's header
     }
+    std::string broken_counters = stored;
+    const std::string counters = "sqlite_sequence(name,seq)";
+    const std::size_t definition = broken_counters.find(counters);
+    ASSERT_NE(definition, std::string::npos);
+    broken_counters.replace(definition + counters.size() - 5, 4, "\x9f\x88\xe1\x35");
     const auto read_only = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
     struct Case {
         const char* what;
@@ -333,6 +338,8 @@ TEST(ConfigDatabaseFiles, FilesThatCannotBeUsedAreReportedAndNeverChanged) {
         {"truncated", stored.substr(0, stored.size() / 2), DatabaseState::kDamaged},
         {"damaged pages", flipped, DatabaseState::kDamaged},
         {"header only", stored.substr(0, 100), DatabaseState::kDamaged},
+        // Found by the database fuzzer: pages whole, the id counters' definition cut.
+        {"counter table of another shape", broken_counters, DatabaseState::kDamaged},
         {"read-only file", stored, DatabaseState::kReadOnly, true},
         {"read-only folder", stored, DatabaseState::kReadOnly, false, true},
         {"locked by another program", stored, DatabaseState::kBusy, false, false, true},
