@@ -392,6 +392,8 @@ void LightingPage::ShowColourInFields(int colour) {
         SetFieldText(channel_boxes_[i], std::to_wstring(channels[i]));
     }
     SetFieldText(hex_field_, HexColourText(colour));
+    // What was typed into the field is replaced; its closing has nothing left to apply.
+    hex_typed_ = false;
     MarkHexField(false);
 }
 
