@@ -1,6 +1,6 @@
 // The lighting page in the real program: a static red chosen on the colour wheel reaches the
-// keyboard's settings frame, and custom colours painted on the picture reach its colour map
-// and the database.
+// keyboard's settings frame, and custom colours painted on the picture (all keys, a rubber band
+// along a row, one clicked key) reach its colour map and the database.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ constexpr unsigned kModeList = 91;
 constexpr unsigned kWheel = 92;
 constexpr unsigned kColorfulBox = 100;
 constexpr unsigned kRedPreset = 101;
+constexpr unsigned kBluePreset = 104;  // (24, 0, 255)
 constexpr unsigned kGreenPreset = 108;
 constexpr unsigned kSelectAll = 183;
 // The mode list's rows in stored order; five are shown at a time.
@@ -33,10 +34,16 @@ constexpr int kRowHeight = 25;
 constexpr std::size_t kModeByte = 10;
 constexpr std::size_t kColorfulByte = 14;
 constexpr std::size_t kRedByte = 16;
-// F1 in the picture (key table rectangle plus the key offset) and its matrix index.
+// Keys in the picture (key table rectangle plus the key offset, 15 and 16): F1 and its
+// matrix index; Q and P at the ends of the top letter row.
 constexpr int kF1CentreX = 15 + 90 + 21;
 constexpr int kF1CentreY = 16 + 0 + 21;
 constexpr std::size_t kF1MatrixIndex = 12;
+constexpr int kQCentreX = 15 + 67 + 21;
+constexpr int kPCentreX = 15 + 472 + 21;
+constexpr int kTopLetterRowY = 16 + 102 + 21;
+// Q W E R T Y U I O P.
+constexpr const char* kTopLetterRow = "(20, 26, 8, 21, 23, 28, 24, 12, 18, 19)";
 
 class LightingE2E : public KeyloomE2E {
 protected:
@@ -133,6 +140,26 @@ TEST_F(LightingE2E, CustomColoursReachTheColourMapAndTheDatabase) {
     EXPECT_EQ(One("SELECT COUNT(*) FROM t_key_light_data WHERE light_id = 0 AND key_rgb = " +
                   std::to_string(0x00FF00)),
               std::to_string(keys));
+
+    // A rubber band along the top letter row selects those ten keys.
+    const auto band = App().ControlRect(KeyloomApp::kLightingSubPage, kPicture);
+    ASSERT_TRUE(band.has_value());
+    App().Display().Drag(band->left + kQCentreX, band->top + kTopLetterRowY, band->left + kPCentreX,
+                         band->top + kTopLetterRowY + 8);
+    App().Request("ping");
+    ClickAndWait(kBluePreset);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM t_key_light_data WHERE light_id = 0 AND key_rgb = " +
+                  std::to_string(0xFF0018) + " AND key_code IN " + kTopLetterRow),
+              "10");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM t_key_light_data WHERE light_id = 0 AND key_rgb = " +
+                  std::to_string(0xFF0018)),
+              "10");
+    const std::vector<std::uint8_t> banded = App().KeyboardTable("colours");
+    int blue_entries = 0;
+    for (std::size_t at = 0; at + 2 < banded.size(); at += 3) {
+        blue_entries += banded[at] == 24 && banded[at + 1] == 0 && banded[at + 2] == 255 ? 1 : 0;
+    }
+    EXPECT_EQ(blue_entries, 10);
 
     // One plain click selects F1 alone; red lands on its matrix entry only.
     const auto picture = App().ControlRect(KeyloomApp::kLightingSubPage, kPicture);

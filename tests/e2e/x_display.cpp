@@ -150,6 +150,23 @@ void XDisplay::Click(int x, int y, int button) {
     Sync();
 }
 
+void XDisplay::Drag(int from_x, int from_y, int to_x, int to_y, int steps, int button) {
+    MoveTo(from_x, from_y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    XTestFakeButtonEvent(impl_->display, static_cast<unsigned>(button), True, CurrentTime);
+    Sync();
+    steps = std::max(steps, 1);
+    for (int step = 1; step <= steps; ++step) {
+        XTestFakeMotionEvent(impl_->display, -1, from_x + (to_x - from_x) * step / steps,
+                             from_y + (to_y - from_y) * step / steps, CurrentTime);
+        Sync();
+        // Each move is its own event for the program, as a hand's would be.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XTestFakeButtonEvent(impl_->display, static_cast<unsigned>(button), False, CurrentTime);
+    Sync();
+}
+
 bool XDisplay::Press(unsigned long keysym, unsigned modifiers) {
     return Tap(keysym, modifiers);
 }

@@ -51,6 +51,9 @@ public:
     void MoveTo(int x, int y);
     // Button 1 left, 2 middle, 3 right: press and release where the pointer is.
     void Click(int x, int y, int button = 1);
+    // Presses `button` at the first point, moves to the second in `steps` even steps with
+    // the button held, and releases there: a rubber band or a slider drag.
+    void Drag(int from_x, int from_y, int to_x, int to_y, int steps = 10, int button = 1);
     // False when the keysym has no key and no spare key could be lent to it.
     bool Press(unsigned long keysym, unsigned modifiers = kNoModifier);
     // Types UTF-8 text key by key; a character the keyboard layout lacks is put on a spare key
