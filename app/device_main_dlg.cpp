@@ -421,6 +421,8 @@ void DeviceMainDlg::UpdateStatus() {
     std::wstring status;
     if (reading_) {
         status = LoadText(kTextReadingKeyboard);
+    } else if (services_.keyboard_misconfigured) {
+        status = notice;
     } else if (!link_.IsConnected()) {
         status = LoadText(2);
         if (!notice.empty()) {

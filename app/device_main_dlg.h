@@ -68,6 +68,8 @@ public:
         // worker thread (tests step the worker themselves).
         Clock* clock = nullptr;
         bool start_worker_thread = true;
+        // config.ini names no keyboard that can exist: the status line says only the notice.
+        bool keyboard_misconfigured = false;
     };
 
     explicit DeviceMainDlg(Services services);

@@ -142,8 +142,12 @@ int RunWindowless(bool demo_requested) {
         (startup.database_folder_ready ? "" : " (could not be created)"));
 
     ConfigDatabase database;
-    const bool opened = database.OpenDatabase(GetDataFolder(), L"kb_data");
-    Say(opened ? "database: " + database.DatabasePath() : "database: could not be opened");
+    const StoreStartup store = OpenStartupDatabase(database, LocateDataFolder());
+    if (!store.note.empty()) {
+        Say("database: " + Utf8(store.note));
+    }
+    Say(store.usable ? "database: " + PathForDisplay(database.DatabaseFile())
+                     : "database: could not be opened. " + Utf8(store.message));
 
     const std::wstring config_path = JoinPath(GetResourceFolder(), L"config.ini");
     const IniFile config = IniFile::Load(ToFsPath(config_path));
@@ -152,7 +156,14 @@ int RunWindowless(bool demo_requested) {
         Say("keyboard: VID " + Utf8(config.GetString(L"TEXT", L"VID ")) + ", PID " +
             Utf8(config.GetString(L"TEXT", L"PID ")));
         Say("version: " + Utf8(config.GetString(L"TEXT", L"VERSION")));
-        ConnectKeyboard(config, database, demo_requested);
+        const std::wstring identity_problem = DeviceIdentityProblem(config);
+        if (!identity_problem.empty()) {
+            Say("keyboard: " + Utf8(identity_problem));
+        } else if (!store.usable) {
+            Say("keyboard: not read; the database could not keep what it holds.");
+        } else {
+            ConnectKeyboard(config, database, demo_requested);
+        }
     } else {
         Say("configuration: " + Utf8(config_path) + " is missing; no keyboard is configured.");
     }
@@ -172,9 +183,12 @@ int main(int argc, char** argv) {
             demo = true;
         } else if (std::strcmp(argv[i], "--windowless") == 0) {
             windowless = true;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("keyloom %s\n", KEYLOOM_VERSION);
+            return 0;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             std::puts(
-                "usage: keyloom [--demo] [--windowless]\n"
+                "usage: keyloom [--demo] [--windowless] [--version]\n"
                 "  --demo        use the virtual keyboard even when a keyboard is attached\n"
                 "                (Ctrl+Shift+U in the window unplugs and replugs it)\n"
                 "  --windowless  no window: read the keyboard once and say what was done");

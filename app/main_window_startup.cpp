@@ -57,10 +57,20 @@ struct KeyboardChoice {
     std::unique_ptr<HotplugMonitor> monitor;
     // What the window's status line says, in the language of the moment; null when all is well.
     std::function<std::wstring()> notice;
+    bool misconfigured = false;  // config.ini names no keyboard that can exist
 };
 
 KeyboardChoice ChooseKeyboard(const IniFile& config, bool demo_requested) {
     KeyboardChoice choice;
+    // With an identity no keyboard can have, nothing would ever match: say only that, and let
+    // no virtual keyboard pretend otherwise.
+    const std::wstring identity_problem = DeviceIdentityProblem(config);
+    if (config.IsLoaded() && !identity_problem.empty()) {
+        choice.misconfigured = true;
+        choice.notice = [identity_problem] { return identity_problem; };
+        Say("keyboard: " + WideToUtf8(identity_problem));
+        return choice;
+    }
     const int vendor_id = ParseHexId(config.GetString(L"TEXT", L"VID "));
     const int product_id = ParseHexId(config.GetString(L"TEXT", L"PID "));
     std::optional<KeyboardDiagnosis> diagnosis;
@@ -178,6 +188,7 @@ int RunMainWindow(bool demo) {
                                      database_message,
                                      {},
                                      {}};
+    services.keyboard_misconfigured = keyboard.misconfigured;
     if (virtual_keyboard) {
         services.toggle_virtual_plug = [virtual_keyboard] {
             if (virtual_keyboard->IsPlugged()) {

@@ -9,7 +9,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DKEYLOOM_BUILD_FUZZERS=ON -DKEYLOOM_BUILD_BENCHMARKS=OFF \
       -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined" >/dev/null
-fuzzers=(fuzz_profile_import fuzz_macro_import fuzz_ini_file)
+fuzzers=(fuzz_profile_import fuzz_macro_import fuzz_ini_file fuzz_path_conversion fuzz_database_file)
 cmake --build build-fuzz -j"$(nproc)" --target "${fuzzers[@]}"
 
 status=0

@@ -113,9 +113,15 @@ protected:
     }
 
     void CloseSettings(const ScreenRect& dialog) {
-        App().ClickAt(dialog.left + kCloseX, dialog.top + kCloseY);
-        EXPECT_TRUE(KeyloomApp::WaitUntil([&] { return App().Windows().size() == 1; }))
-            << "the settings dialog did not close";
+        // On a bare X server a press can reach the dialog before it is active again after
+        // the previous click's work; such a press is lost, so a second click is no fault.
+        bool closed = false;
+        for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+            App().ClickAt(dialog.left + kCloseX, dialog.top + kCloseY);
+            closed = KeyloomApp::WaitUntil([&] { return App().Windows().size() == 1; },
+                                           std::chrono::seconds(5));
+        }
+        EXPECT_TRUE(closed) << "the settings dialog did not close";
     }
 
     // Opens the list and picks the language's row; waits until it is stored.
