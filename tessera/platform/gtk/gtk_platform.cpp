@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include <cstdlib>
+
 #include "tessera/platform/gtk/gtk_backend.h"
 #include "tessera/platform/gtk/gtk_native_window.h"
 #include "text/utf_convert.h"
@@ -231,6 +233,10 @@ std::string CssColor(std::uint32_t argb) {
 std::unique_ptr<Platform> CreateGtkPlatform() {
     // XTest and absolute window positions are X11 only.
     gdk_set_allowed_backends("x11");
+    // Everything is drawn with Cairo into image surfaces; without this GDK asks GLX for its
+    // visuals at start-up, which loads the software GL driver (about 50 MB and tens of ms)
+    // for nothing. A value the user set stays.
+    setenv("GDK_GL", "disable", 0);
     if (!gtk_init_check(nullptr, nullptr)) {
         return nullptr;
     }
