@@ -69,7 +69,8 @@ void MainFrame::Build(Tessera::MDialog& window, const IniFile& config, const Pag
     status_ = dynamic_cast<Tessera::MText*>(window.CreateArea(L"MText", kStatusLineId, {}, L""));
     if (status_ != nullptr) {
         status_->SetTextColor(kStatusColour);
-        status_->SetFont(L"", 16, Tessera::kFontStyleRegular);
+        status_->SetFont(L"", 15, Tessera::kFontStyleRegular);
+        status_->SetAlignment(0, 4);
         status_->EnableMultiLine(1);
         status_->SetVisible(0);
     }
@@ -130,7 +131,9 @@ void MainFrame::Layout(const Tessera::CRect& client) {
         version_->SetControlRect(Tessera::CRect(c - 550, d - 35, c - 50, d - 5));
     }
     if (status_ != nullptr) {
-        status_->SetControlRect(Tessera::CRect(40, d - 38, c - 560, d - 2));
+        // In the caption band between the logo and the window's buttons: no page places
+        // anything there, while the foot of the pages is taken (the direction buttons).
+        status_->SetControlRect(Tessera::CRect(220, 8, c - 170, 56));
     }
     const struct {
         unsigned id;

@@ -208,7 +208,9 @@ void LightingPage::Layout(const CRect&) {
         return;
     }
     // The picture is placed with its keys; the area picture has no place.
-    Place(mode_label_, {240, 560, 360, 580});
+    // The labels reach to the right end of the controls under them, not 120 pixels: in Thai
+    // and Russian their texts are longer than that.
+    Place(mode_label_, {240, 560, 515, 580});
     Place(mode_list_, {230, 580, 515, 624});
     Place(wheel_, {700, 590, 846, 736});
     const int channel_left[3] = {870, 950, 1030};
@@ -228,11 +230,11 @@ void LightingPage::Layout(const CRect&) {
     // Under the presets, in the column of the R box.
     Place(hex_label_, {870, 736, 890, 762});
     Place(hex_field_, {890, 736, 1000, 762});
-    Place(brightness_label_, {240, 630, 360, 650});
+    Place(brightness_label_, {240, 630, 462, 650});
     Place(brightness_slider_, {234, 650, 462, 679});
-    Place(speed_label_, {240, 670, 360, 690});
+    Place(speed_label_, {240, 670, 462, 690});
     Place(speed_slider_, {234, 690, 462, 719});
-    Place(direction_label_, {240, 720, 360, 740});
+    Place(direction_label_, {240, 720, 462, 740});
     Place(directions_[0], {270, 740, 316, 777});
     Place(directions_[2], {270, 740, 316, 777});
     Place(directions_[1], {360, 740, 406, 777});
