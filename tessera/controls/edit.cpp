@@ -266,6 +266,8 @@ std::wstring MEdit::GetTitle() {
 
 void MEdit::SetEditText(const std::wstring& text) {
     SetControlTitle(text);
+    // A closed field shows its title itself: it must be drawn again.
+    UpdateControl(1, 0);
 }
 
 void MEdit::SetTipInfo(const std::wstring& hint) {
