@@ -81,17 +81,4 @@ std::wstring ExplainDiagnosis(const KeyboardDiagnosis& diagnosis,
     return L"";
 }
 
-std::wstring FillText(std::wstring text, std::initializer_list<std::wstring> values) {
-    std::size_t from = 0;
-    for (const std::wstring& value : values) {
-        const std::size_t at = text.find(L"%s", from);
-        if (at == std::wstring::npos) {
-            break;
-        }
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 }  // namespace keyloom

@@ -4,7 +4,6 @@
 // window and on the console, with the ids looked for and seen.
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,5 @@ KeyboardDiagnosis DiagnoseKeyboard(HidLibrary& library, std::uint16_t vendor_id,
 // install command.
 std::wstring ExplainDiagnosis(const KeyboardDiagnosis& diagnosis,
                               const std::wstring& rule_installer);
-
-// `text` with each "%s" replaced by the next of `values`, in order.
-std::wstring FillText(std::wstring text, std::initializer_list<std::wstring> values);
 
 }  // namespace keyloom

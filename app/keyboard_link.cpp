@@ -15,8 +15,7 @@ void PostToUi(std::function<void()> task) {
 
 KeyboardLink::KeyboardLink(CDeviceManager& devices, HidLibrary& library,
                            std::unique_ptr<HotplugMonitor> monitor, Events events)
-    : devices_(devices),
-      monitor_(std::move(monitor)),
+    : monitor_(std::move(monitor)),
       events_(std::move(events)),
       device_(devices, DeviceConfig::Hooks{
                            // Called by OnDeviceChange, which runs on the UI thread.

@@ -44,7 +44,6 @@ public:
     bool MonitorRunning() const { return monitor_running_; }
 
 private:
-    CDeviceManager& devices_;
     std::unique_ptr<HotplugMonitor> monitor_;
     Events events_;
     DeviceConfig device_;

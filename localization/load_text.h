@@ -3,6 +3,7 @@
 // Every text of the interface, by text id, in the five languages.
 
 #include <atomic>
+#include <initializer_list>
 #include <string>
 
 namespace keyloom {
@@ -15,5 +16,8 @@ inline std::atomic<int> CurrentLcid{2052};
 std::wstring LoadText(int id);
 // The text of `id` in the language `lcid` (unknown ids of languages fall back to English).
 std::wstring LoadText(int id, int lcid);
+
+// `text` with each "%s" replaced by the next of `values`, in order; "%s" left over stays.
+std::wstring FillText(std::wstring text, std::initializer_list<std::wstring> values);
 
 }  // namespace keyloom

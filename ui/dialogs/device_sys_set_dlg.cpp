@@ -61,11 +61,8 @@ std::wstring ConfigText(const IniFile& config, const wchar_t* key) {
     return config.GetString(L"TEXT", key);
 }
 
-std::wstring WithVersion(std::wstring text, const std::wstring& version) {
-    if (const std::size_t at = text.find(L"%s"); at != std::wstring::npos) {
-        text.replace(at, 2, version);
-    }
-    return text;
+std::wstring WithVersion(const std::wstring& text, const std::wstring& version) {
+    return FillText(text, {version});
 }
 
 void SetFontSize(Tessera::MControlFont* control, int size) {

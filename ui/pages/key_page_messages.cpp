@@ -115,11 +115,7 @@ std::wstring KeyPageText(KeyPageMessage message, const std::wstring& argument) {
         if (texts.message != message) {
             continue;
         }
-        std::wstring text(InLanguage(texts, CurrentLcid.load()));
-        if (const auto at = text.find(L"%s"); at != std::wstring::npos) {
-            text.replace(at, 2, argument);
-        }
-        return text;
+        return FillText(std::wstring(InLanguage(texts, CurrentLcid.load())), {argument});
     }
     return {};
 }
