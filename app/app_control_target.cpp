@@ -1,11 +1,26 @@
 #include "app/app_control_target.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "app/device_main_dlg.h"
 #include "platform/file_dialogs.h"
 #include "sim/virtual_keyboard.h"
 #include "store/config_database.h"
+#include "tessera/controls/button.h"
+#include "tessera/controls/check_buttons.h"
+#include "tessera/controls/combo_box.h"
+#include "tessera/controls/edit.h"
+#include "tessera/controls/picture.h"
+#include "tessera/controls/scroll_bar.h"
+#include "tessera/controls/slider.h"
+#include "tessera/controls/switch_button.h"
+#include "tessera/controls/tab_ctrl.h"
+#include "tessera/keyboard/circle_palette.h"
+#include "tessera/keyboard/hsl_palette.h"
+#include "tessera/keyboard/keyboard_ctrl.h"
+#include "tessera/keyboard/line_list.h"
 #include "ui/page_layout.h"
 
 namespace keyloom {
@@ -27,7 +42,74 @@ bool ShownOnScreen(const Tessera::MControl& control) {
     return true;
 }
 
+// What a user does with a control; empty for text and containers, which are looked into.
+std::string KindOf(const Tessera::MControl& control) {
+    using namespace Tessera;
+    if (dynamic_cast<const MEdit*>(&control) != nullptr) {
+        return "edit";
+    }
+    if (dynamic_cast<const MComboBox*>(&control) != nullptr) {
+        return "combo";
+    }
+    if (dynamic_cast<const MSlider*>(&control) != nullptr ||
+        dynamic_cast<const MScrollBar*>(&control) != nullptr) {
+        return "slider";
+    }
+    if (dynamic_cast<const KeyboardCtrl*>(&control) != nullptr) {
+        return "keyboard";
+    }
+    if (dynamic_cast<const MLineList*>(&control) != nullptr) {
+        return "list";
+    }
+    if (dynamic_cast<const CTabCtrlEx*>(&control) != nullptr) {
+        return "tabs";
+    }
+    if (dynamic_cast<const CCheckButton*>(&control) != nullptr ||
+        dynamic_cast<const CSwitchButton*>(&control) != nullptr) {
+        return "check";
+    }
+    if (dynamic_cast<const MButton*>(&control) != nullptr) {
+        return "button";
+    }
+    if (dynamic_cast<const MPicture*>(&control) != nullptr ||
+        dynamic_cast<const MPalette*>(&control) != nullptr ||
+        dynamic_cast<const CirclePalette*>(&control) != nullptr) {
+        return "area";
+    }
+    return {};
+}
+
+void CollectShown(const Tessera::ControlList& list, const Tessera::MDialog& window,
+                  std::vector<ControlTarget::ShownControl>& shown) {
+    for (const auto& child : list) {
+        if (!child || child->IsVisible() == 0) {
+            continue;
+        }
+        std::string kind = KindOf(*child);
+        if (!kind.empty() && child->GetControlID() != 0) {
+            Tessera::CRect rect = child->GetRect();
+            window.ClientToScreen(rect);
+            shown.push_back({child->GetControlID(), std::move(kind), rect});
+        }
+        // A composite's parts (a list's lines, a colour picker's boxes) are controls too.
+        CollectShown(child->GetControls(), window, shown);
+    }
+}
+
 }  // namespace
+
+std::vector<ControlTarget::ShownControl> AppControlTarget::ShownControls(unsigned page_id) {
+    std::vector<ShownControl> shown;
+    if (page_id == 0) {
+        CollectShown(window_.GetControls(), window_, shown);
+        return shown;
+    }
+    PageLayout* layout = window_.LayoutOf(page_id);
+    if (layout != nullptr && ShownOnScreen(*layout)) {
+        CollectShown(layout->GetControls(), window_, shown);
+    }
+    return shown;
+}
 
 std::string AppControlTarget::State() {
     const SessionState& session = window_.Session();
@@ -90,6 +172,25 @@ bool AppControlTarget::PressActionKey(unsigned kind, unsigned action_id) {
     return true;
 }
 
+bool AppControlTarget::SetFault(const std::string& knob, unsigned value) {
+    if (keyboard_ == nullptr) {
+        return false;
+    }
+    const int count = static_cast<int>(std::min(value, 1'000'000U));
+    if (knob == "latency") {
+        keyboard_->SetAnswerLatency(std::chrono::milliseconds(std::min(value, 10'000U)));
+    } else if (knob == "drop") {
+        keyboard_->DropAcknowledgements(count);
+    } else if (knob == "fail-writes") {
+        keyboard_->FailWrites(count);
+    } else if (knob == "stale") {
+        keyboard_->QueueStaleReports(std::min(count, 64));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::uint8_t> AppControlTarget::KeyboardTable(const std::string& name) {
     if (keyboard_ == nullptr) {
         return {};
@@ -109,6 +210,12 @@ std::vector<std::uint8_t> AppControlTarget::KeyboardTable(const std::string& nam
     }
     if (name == "shown") {
         return Bytes(tables.shown_colours);
+    }
+    if (name == "factory-keymap") {
+        return Bytes(tables.factory_key_map);
+    }
+    if (name == "factory-settings") {
+        return Bytes(tables.factory_settings);
     }
     return {};
 }

@@ -23,10 +23,12 @@ public:
 
     std::string State() override;
     std::optional<Tessera::CRect> ControlRect(unsigned page_id, unsigned control_id) override;
+    std::vector<ShownControl> ShownControls(unsigned page_id) override;
     Tessera::CRect WindowRect() override;
     bool Unplug() override;
     bool Replug() override;
     bool PressActionKey(unsigned kind, unsigned action_id) override;
+    bool SetFault(const std::string& knob, unsigned value) override;
     std::vector<std::uint8_t> KeyboardTable(const std::string& name) override;
     std::string DatabasePath() override;
     void QueueFileAnswer(const std::wstring& path) override;

@@ -186,6 +186,21 @@ std::string ControlChannel::Answer(ControlTarget& target, const std::string& req
         }
         return RectText(*rect);
     }
+    if (command == "controls") {
+        const std::optional<unsigned> page = ParseUnsigned(rest);
+        if (!page) {
+            return "error usage: controls <page>";
+        }
+        std::string reply = "ok";
+        for (const ControlTarget::ShownControl& control : target.ShownControls(*page)) {
+            reply += ' ';
+            reply += std::to_string(control.id) + ":" + control.kind + ":" +
+                     std::to_string(control.rect.left) + ":" + std::to_string(control.rect.top) +
+                     ":" + std::to_string(control.rect.right) + ":" +
+                     std::to_string(control.rect.bottom);
+        }
+        return reply;
+    }
     if (command == "unplug" || command == "replug") {
         const bool done = command == "unplug" ? target.Unplug() : target.Replug();
         return done ? "ok" : "error not running on the virtual keyboard";
@@ -199,6 +214,17 @@ std::string ControlChannel::Answer(ControlTarget& target, const std::string& req
         }
         return target.PressActionKey(*kind, *id) ? "ok"
                                                  : "error not running on the virtual keyboard";
+    }
+    if (command == "fault") {
+        std::string_view value_word;
+        const std::string_view knob = FirstWord(rest, value_word);
+        const std::optional<unsigned> value = ParseUnsigned(value_word);
+        if (!value) {
+            return "error usage: fault <latency|drop|fail-writes|stale> <number>";
+        }
+        return target.SetFault(std::string(knob), *value)
+                   ? "ok"
+                   : "error no fault \"" + std::string(knob) + "\" on this keyboard";
     }
     if (command == "table") {
         const std::vector<std::uint8_t> table = target.KeyboardTable(std::string(rest));

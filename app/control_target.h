@@ -23,6 +23,18 @@ public:
     // The screen rectangle of control `control_id` on page `page_id` (40..46; 0 = the frame),
     // nothing when there is none or it is hidden.
     virtual std::optional<Tessera::CRect> ControlRect(unsigned page_id, unsigned control_id) = 0;
+    // Every control shown on page `page_id` (as ControlRect), with what a user does with it:
+    // "button", "check", "edit", "combo", "slider", "list", "keyboard", "area" (a picture
+    // or palette clicked anywhere), "tabs". Text and bare containers are left out.
+    struct ShownControl {
+        unsigned id = 0;
+        std::string kind;
+        Tessera::CRect rect;
+    };
+    virtual std::vector<ShownControl> ShownControls(unsigned page_id) {
+        (void)page_id;
+        return {};
+    }
     // The main window's screen rectangle.
     virtual Tessera::CRect WindowRect() = 0;
     // Virtual keyboard only: false when the program runs on a real keyboard.
@@ -34,9 +46,17 @@ public:
         (void)kind, (void)action_id;
         return false;
     }
+    // Virtual keyboard only: turns a fault knob. "latency" (answer delay in ms), "drop" (the
+    // next answers lost), "fail-writes" (the next writes refused), "stale" (old answers
+    // queued). False for another knob or without a virtual keyboard.
+    virtual bool SetFault(const std::string& knob, unsigned value) {
+        (void)knob, (void)value;
+        return false;
+    }
     // A table of the virtual keyboard: "keymap" (the key map, both layers), "macros" (the
     // macro area), "colours" (the colour map), "settings" (the settings frame), "shown" (the
-    // last streamed music frame). Empty for another name or without a virtual keyboard.
+    // last streamed music frame), "factory-keymap" and "factory-settings" (what a factory
+    // reset restores). Empty for another name or without a virtual keyboard.
     virtual std::vector<std::uint8_t> KeyboardTable(const std::string& name) = 0;
     // The database file in use.
     virtual std::string DatabasePath() = 0;

@@ -61,8 +61,11 @@ public:
     void OnMusicFrame(const MusicKeyColours& colours) override {
         Post([colours](DeviceMainDlg& w) { w.OnMusicFrame(colours); });
     }
-    void OnJobDone(const Job& job, bool ran, const JobResult&) override {
-        Post([job, ran](DeviceMainDlg& w) { w.OnJobDone(job, ran); });
+    void OnJobDone(const Job& job, bool ran, const JobResult& result) override {
+        Post([job, ran, ok = result.Succeeded()](DeviceMainDlg& w) { w.OnJobDone(job, ran, ok); });
+    }
+    void OnResend(WorkerTask task, const JobResult& result) override {
+        Post([task, ok = result.Succeeded()](DeviceMainDlg& w) { w.job_log_.Resent(task, ok); });
     }
 
 private:
@@ -183,8 +186,9 @@ void DeviceMainDlg::PostJob(WorkerTask task) {
     job.task = task;
     job.context.current_profile = session_.current_profile;
     job.context.current_light_mode = session_.current_light_mode;
+    job.sequence = static_cast<std::uint64_t>(++jobs_posted_);
+    job_log_.Posted(job.sequence, task);
     queue_.Push(job);
-    ++jobs_posted_;
 }
 
 void DeviceMainDlg::Defer(std::function<void()> task) {
@@ -408,8 +412,9 @@ void DeviceMainDlg::OnMusicFrame(const MusicKeyColours& colours) {
     }
 }
 
-void DeviceMainDlg::OnJobDone(const Job& job, bool) {
+void DeviceMainDlg::OnJobDone(const Job& job, bool ran, bool succeeded) {
     ++jobs_done_;
+    job_log_.Finished(job.sequence, job.task, ran, succeeded);
     if (job.task == WorkerTask::kDeviceArrived || job.task == WorkerTask::kInitialRead) {
         reading_ = false;
         UpdateStatus();

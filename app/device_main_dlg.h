@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/job_log.h"
 #include "app/job_queue.h"
 #include "app/keyboard_link.h"
 #include "app/worker.h"
@@ -141,7 +142,7 @@ private:
     void OnReloadRead(const ReadOutResult& result);
     void OnMusicStarted();
     void OnMusicFrame(const MusicKeyColours& colours);
-    void OnJobDone(const Job& job, bool ran);
+    void OnJobDone(const Job& job, bool ran, bool succeeded);
     void ApplyMainWindowTexts();
     void UpdateVisibility();
     void ShowPage(unsigned page_id, bool visible);
@@ -178,6 +179,7 @@ private:
     int activations_ = 0;
     std::vector<std::wstring> messages_shown_;
     std::deque<int> message_answers_;  // scripted answers of the next message boxes
+    JobLog job_log_ = JobLog::FromEnvironment();
 };
 
 }  // namespace keyloom

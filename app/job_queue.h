@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,7 @@ namespace keyloom {
 struct Job {
     WorkerTask task = WorkerTask::kInitialRead;
     JobContext context;
+    std::uint64_t sequence = 0;  // the poster's count, for the job log
 };
 
 class JobQueue {

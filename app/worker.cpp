@@ -99,6 +99,16 @@ bool Worker::Step() {
     if (device_.KeyboardIndex() == -1 || draining_) {
         return false;
     }
+    bool retry = false;
+    {
+        std::lock_guard lock(pending_mutex_);
+        retry = !pending_.empty();
+    }
+    if (retry && clock_.Now() >= next_retry_) {
+        // Without this a write refused while attached would wait for the next replug.
+        ResendPending(last_context_);
+        return false;
+    }
     if (window_visible_ && music_page_shown_) {
         StreamMusicFrame();
     }
@@ -111,7 +121,21 @@ JobContext Worker::LiveContext(const JobContext& snapshot) const {
     return context;
 }
 
+void Worker::ResendPending(const JobContext& context) {
+    for (WorkerTask kind : kResendOrder) {
+        bool pending = false;
+        {
+            std::lock_guard lock(pending_mutex_);
+            pending = pending_.count(kind) != 0;
+        }
+        if (pending && device_.KeyboardIndex() != -1) {
+            listener_.OnResend(kind, RunWrite(Job{kind, context}));
+        }
+    }
+}
+
 void Worker::RunJob(const Job& job) {
+    last_context_ = job.context;
     JobResult result;
     bool ran = true;
     switch (job.task) {
@@ -122,16 +146,7 @@ void Worker::RunJob(const Job& job) {
             clock_.SleepFor(kArrivalPause);
             device_.RescanDevice();
             if (device_.KeyboardIndex() != -1) {
-                for (WorkerTask kind : kResendOrder) {
-                    bool pending = false;
-                    {
-                        std::lock_guard lock(pending_mutex_);
-                        pending = pending_.count(kind) != 0;
-                    }
-                    if (pending) {
-                        RunWrite(Job{kind, job.context});
-                    }
-                }
+                ResendPending(job.context);
             }
             // Runs even when the rescan found nothing, so the pages are filled either way.
             if (!reload_done_) {
@@ -194,6 +209,7 @@ JobResult Worker::RunWrite(const Job& job) {
         pending_.erase(job.task);
     } else {
         pending_.insert(job.task);
+        next_retry_ = clock_.Now() + kRetryInterval;
     }
     return result;
 }
@@ -208,7 +224,13 @@ JobResult Worker::Reload(const JobContext& snapshot) {
 
     ReadOutResult read;
     if (context.keyboard_index != -1) {
-        read = jobs_.ReadKeyboard(context);
+        bool key_map_unsent = false;
+        {
+            std::lock_guard lock(pending_mutex_);
+            key_map_unsent = pending_.count(WorkerTask::kWriteKeyMap) != 0;
+        }
+        // A stored assignment the keyboard lacks only because its write failed is not stale.
+        read = jobs_.ReadKeyboard(context, !key_map_unsent);
     }
     // A read-out that did not see both maps whole leaves the next arrival to read again.
     if (read.reconciled && read.Succeeded() && device_.KeyboardIndex() != -1) {

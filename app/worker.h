@@ -45,6 +45,10 @@ public:
     virtual void OnMusicFrame(const MusicKeyColours& colours) = 0;
     // Every job taken from the queue: whether it ran or was dropped, and what happened.
     virtual void OnJobDone(const Job& job, bool ran, const JobResult& result) = 0;
+    // A kind the keyboard missed was sent again (on arrival, or retried while attached).
+    virtual void OnResend(WorkerTask task, const JobResult& result) {
+        (void)task, (void)result;
+    }
 };
 
 class Worker {
@@ -54,6 +58,9 @@ public:
     // The longest sleep with nothing to do and no music to stream; a post or a change of the
     // flags below wakes the worker at once.
     static constexpr std::chrono::milliseconds kIdleWait{1000};
+    // A write that failed with the keyboard attached is tried again once the queue is empty
+    // and this long has passed since the last failure.
+    static constexpr std::chrono::milliseconds kRetryInterval{2000};
 
     // `visualizer` may be null (no music). Nothing is started until Start.
     Worker(JobQueue& queue, KeyboardJobs& jobs, DeviceConfig& device, ConfigDatabase& database,
@@ -96,6 +103,8 @@ private:
     void RunJob(const Job& job);
     // Runs a write job (4 to 8) and keeps or clears its kind in the re-send set.
     JobResult RunWrite(const Job& job);
+    // Sends each remembered kind once, in kResendOrder.
+    void ResendPending(const JobContext& context);
     // The reload sequence; sets reload done only after a whole read-out.
     JobResult Reload(const JobContext& context);
     void StartMusic();
@@ -120,6 +129,10 @@ private:
 
     mutable std::mutex pending_mutex_;  // guards pending_ (read by tests and the drain)
     std::set<WorkerTask> pending_;
+    // Worker thread only: when a failed write may be tried again, and the context of the
+    // latest job (the retry's profile and light mode).
+    Clock::TimePoint next_retry_{};
+    JobContext last_context_;
 
     std::mutex drained_mutex_;  // guards drained_
     std::condition_variable drained_signal_;

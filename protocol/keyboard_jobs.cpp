@@ -23,24 +23,6 @@ constexpr std::size_t kSecondMapBufferSize = 866;
 // The custom lighting mode's colours are stored under this light id.
 constexpr int kCustomLightMode = 0;
 
-std::vector<MacroSteps> FetchMacros(ConfigDatabase& database) {
-    std::vector<MacroInfo> macros;
-    database.ListMacros(macros);
-    std::vector<MacroSteps> steps;
-    steps.reserve(macros.size());
-    for (const MacroInfo& macro : macros) {
-        MacroSteps entry;
-        entry.macro_id = macro.macro_id;
-        database.ListMacroEvents(macro.macro_id, entry.events);
-        std::stable_sort(entry.events.begin(), entry.events.end(),
-                         [](const MacroEvent& a, const MacroEvent& b) {
-                             return a.record_index < b.record_index;
-                         });
-        steps.push_back(std::move(entry));
-    }
-    return steps;
-}
-
 // One piece of `table`; a piece carries up to 56 bytes of it whatever its length says (the
 // macro area's last piece may say less than it carries).
 Frame MakeTablePiece(std::uint8_t command, const TransferPiece& piece,
@@ -107,6 +89,24 @@ private:
     JobResult& result_;
 };
 
+std::vector<MacroSteps> FetchMacroSteps(ConfigDatabase& database) {
+    std::vector<MacroInfo> macros;
+    database.ListMacros(macros);
+    std::vector<MacroSteps> steps;
+    steps.reserve(macros.size());
+    for (const MacroInfo& macro : macros) {
+        MacroSteps entry;
+        entry.macro_id = macro.macro_id;
+        database.ListMacroEvents(macro.macro_id, entry.events);
+        std::stable_sort(entry.events.begin(), entry.events.end(),
+                         [](const MacroEvent& a, const MacroEvent& b) {
+                             return a.record_index < b.record_index;
+                         });
+        steps.push_back(std::move(entry));
+    }
+    return steps;
+}
+
 KeyboardJobs::KeyboardJobs(CDeviceManager& devices, ConfigDatabase& database, Clock& clock)
     : devices_(devices), database_(database), clock_(clock) {}
 
@@ -129,7 +129,7 @@ bool KeyboardJobs::ReadMap(Sequence& sequence, std::uint8_t command, std::span<s
     return whole;
 }
 
-ReadOutResult KeyboardJobs::ReadKeyboard(const JobContext& context) {
+ReadOutResult KeyboardJobs::ReadKeyboard(const JobContext& context, bool compare_with_store) {
     ReadOutResult result;
     Sequence sequence(devices_, result);
     sequence.Command(command::kBegin, context.keyboard_index);
@@ -145,7 +145,7 @@ ReadOutResult KeyboardJobs::ReadKeyboard(const JobContext& context) {
     const bool second_whole = ReadMap(sequence, command::kReadSecondKeyMap, second, 0);
 
     // Comparing maps that did not arrive whole would wipe assignments the keyboard holds.
-    if (key_map_held_ && second_whole) {
+    if (key_map_held_ && second_whole && compare_with_store) {
         result.reconciled = true;
         const auto stale = FindStaleAssignments(
             std::span<const std::uint8_t, kKeyMapSize>(key_map_copy_.data(), kKeyMapSize),
@@ -208,7 +208,7 @@ JobResult KeyboardJobs::WriteMacros(const JobContext& context) {
     Sequence sequence(devices_, result);
     sequence.Command(command::kBegin, context.keyboard_index);
 
-    const std::vector<MacroSteps> macros = FetchMacros(database_);
+    const std::vector<MacroSteps> macros = FetchMacroSteps(database_);
     const MacroArea area = BuildMacroArea(macros);
     sequence.WriteTable(command::kWriteMacroArea, PlanMacroPieces(area.used_length, kMacroAreaSize),
                         area.bytes);

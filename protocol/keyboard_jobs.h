@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "device/clock.h"
 #include "device/device_manager.h"
 #include "protocol/colour_map.h"
 #include "protocol/key_map_payload.h"
+#include "protocol/macro_area.h"
 #include "store/config_database.h"
 
 namespace keyloom {
@@ -42,6 +44,9 @@ struct ReadOutResult : JobResult {
     int assignments_deleted = 0;  // stored assignments the keyboard no longer carries
 };
 
+// Every stored macro with its steps in order, as the macro area is built from them.
+std::vector<MacroSteps> FetchMacroSteps(ConfigDatabase& database);
+
 class KeyboardJobs {
 public:
     // The key map copy is 800 bytes; a read-out fills 14 x 56 of them.
@@ -52,8 +57,9 @@ public:
                  Clock& clock = SystemClock::Instance());
 
     // Reads both key maps, keeps the first as the base of later key map writes, and
-    // deletes stored assignments of the current profile that the keyboard does not carry.
-    ReadOutResult ReadKeyboard(const JobContext& context);
+    // deletes stored assignments of the current profile that the keyboard does not carry
+    // (unless `compare_with_store` is false: the store holds changes not sent yet).
+    ReadOutResult ReadKeyboard(const JobContext& context, bool compare_with_store = true);
     JobResult WriteKeyMap(const JobContext& context);
     JobResult WriteMacros(const JobContext& context);
     JobResult WriteSettings(const JobContext& context);

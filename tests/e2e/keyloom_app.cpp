@@ -184,11 +184,20 @@ KeyloomApp::KeyloomApp(XDisplay& display) : display_(display) {
 }
 
 KeyloomApp::~KeyloomApp() {
+    Kill();
+}
+
+void KeyloomApp::Kill() {
     client_.reset();
     if (pid_ > 0 && IsRunning()) {
         ::kill(static_cast<pid_t>(pid_), SIGKILL);
         WaitForExit(5s);
     }
+}
+
+std::unique_ptr<LineSocketClient> KeyloomApp::ConnectAgain() {
+    std::string error;
+    return ConnectLineSocket(socket_path_.string(), error);
 }
 
 long KeyloomApp::Spawn(const std::vector<std::string>& arguments,

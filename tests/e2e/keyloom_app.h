@@ -123,6 +123,15 @@ public:
 
     XDisplay& Display() { return display_; }
     const std::filesystem::path& Home() const { return home_; }
+    // The throw-away folder that holds the home folder and the program's output.
+    const std::filesystem::path& Folder() const { return folder_.path(); }
+    // An entry ("NAME=value") added to the program's environment at its next start.
+    void AddEnvironment(const std::string& entry) { environment_.push_back(entry); }
+    // A connection of its own to the control channel (the soak run pings on it from another
+    // thread); null when the program does not listen.
+    std::unique_ptr<LineSocketClient> ConnectAgain();
+    // Ends the program at once (SIGKILL) and waits for it.
+    void Kill();
 
 private:
     long Spawn(const std::vector<std::string>& arguments, const std::filesystem::path& log);
