@@ -80,6 +80,9 @@ LRESULT MDialog::OnWindowMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
             OnRButtonDblClk(wParam, point);
             break;
         case WM_KEYDOWN:
+            if (modal_ && OnModalKey(static_cast<unsigned>(wParam))) {
+                return 0;
+            }
             OnKeyDown(wParam, lParam);
             break;
         case WM_GETMINMAXINFO:
@@ -100,6 +103,14 @@ LRESULT MDialog::OnWindowMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     return DefWindowProc(msg, wParam, lParam);
+}
+
+bool MDialog::OnModalKey(unsigned virtual_key) {
+    if (escapeCloses_ && virtual_key == VK_ESCAPE) {
+        DoCancel();
+        return true;
+    }
+    return false;
 }
 
 bool MDialog::PreTranslateMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {

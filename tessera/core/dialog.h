@@ -54,6 +54,11 @@ public:
     virtual int OnRButtonUp(WPARAM, CPoint) { return 0; }
     virtual int OnRButtonDblClk(WPARAM, CPoint) { return 0; }
     virtual int OnKeyDown(WPARAM, LPARAM) { return 0; }
+    // A key pressed in a modal dialog, before anything else sees it; true when it was used.
+    // With SetEscapeCloses, Escape closes the dialog as its close button would (IDCANCEL).
+    virtual bool OnModalKey(unsigned virtual_key);
+    // For dialogs over a main window; a main window that runs modally must not end on a key.
+    void SetEscapeCloses(bool closes) { escapeCloses_ = closes; }
     virtual int OnNcHitTest(CPoint) { return 0; }
     virtual int OnGetMinMaxInfo(MINMAXINFO*) { return 0; }
     virtual int OnNcCalcSize() { return 0; }
@@ -142,6 +147,7 @@ protected:
         CPoint offset{5, 5};
         COLORREF color = 0;
     } shadow_;
+    bool escapeCloses_ = false;
 };
 
 }  // namespace Tessera

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "tests/e2e/keyloom_app.h"
 
@@ -136,6 +137,30 @@ TEST_F(KeyloomE2E, SecondStartBringsTheWindowForwardAndEndsWithZero) {
     EXPECT_EQ(App().RunAgain(), 0) << App().Output();
     EXPECT_TRUE(App().WaitForState("activations", std::to_string(std::stoi(before) + 1)));
     EXPECT_TRUE(KeyloomApp::WaitUntil(above_cover, 5s)) << "the window was not raised";
+    EXPECT_TRUE(App().IsRunning());
+    EXPECT_EQ(App().Windows().size(), 1u);
+}
+
+// Escape and Enter close a message box as its buttons do, and Escape on the main window
+// does not end the program (the main window also runs a modal loop).
+TEST_F(KeyloomE2E, KeysCloseAMessageBoxButNotTheWindow) {
+    ASSERT_TRUE(App().Unplug());
+    ASSERT_TRUE(App().WaitForState("connected", "0"));
+    for (const unsigned long key : {0xff1bUL /* Escape */, 0xff0dUL /* Return */}) {
+        const std::size_t shown = App().MessagesShown().size();
+        ASSERT_TRUE(App().ClickTab(2));
+        std::optional<ScreenRect> box;
+        ASSERT_TRUE(KeyloomApp::WaitUntil([&] { return (box = App().MessageBoxRect()).has_value(); }));
+        EXPECT_EQ(App().MessagesShown().size(), shown + 1);
+        // The pointer over the box gives it the keyboard on a server without a window manager.
+        App().Display().MoveTo(box->CenterX(), box->top + 20);
+        App().PressKey(key);
+        EXPECT_TRUE(KeyloomApp::WaitUntil([&] { return !App().MessageBoxRect().has_value(); }))
+            << "key " << key << " left the message box open";
+    }
+    App().Display().MoveTo(App().WindowRect().CenterX(), App().WindowRect().CenterY());
+    App().PressKey(0xff1b);
+    std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(App().IsRunning());
     EXPECT_EQ(App().Windows().size(), 1u);
 }

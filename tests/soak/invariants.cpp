@@ -146,11 +146,18 @@ std::vector<std::string> CheckKeyboardTables(e2e::KeyloomApp& app,
                                              const std::filesystem::path& scratch) {
     std::vector<std::string> faults;
     const std::filesystem::path database = app.DatabasePath();
+    // The store names its file "<folder>/db/<name>_data_v5.db".
+    constexpr std::string_view kSuffix = "_data_v5.db";
+    const std::string file = database.filename().string();
+    if (file.size() <= kSuffix.size() || !file.ends_with(kSuffix)) {
+        return {"the database file " + file + " is not named as the store names it"};
+    }
     std::filesystem::remove_all(scratch);
-    std::filesystem::create_directories(scratch);
-    std::filesystem::copy_file(database, scratch / database.filename());
+    std::filesystem::create_directories(scratch / "db");
+    std::filesystem::copy_file(database, scratch / "db" / file);
     ConfigDatabase store;
-    if (!store.OpenDatabase(scratch.wstring(), database.filename().wstring())) {
+    const std::string name = file.substr(0, file.size() - kSuffix.size());
+    if (!store.OpenDatabase(scratch.wstring(), std::wstring(name.begin(), name.end()))) {
         return {"the database copy does not open"};
     }
 
@@ -195,8 +202,9 @@ std::vector<std::string> CheckKeyboardTables(e2e::KeyloomApp& app,
     store.ListKeyColours(kCustomLightId, colours);
     const ColourMap colour_map = BuildColourMap(colours);
     const std::vector<std::uint8_t> colour_table = app.KeyboardTable("colours");
-    if (colour_table.size() < colour_map.size() ||
-        !std::equal(colour_map.begin(), colour_map.end(), colour_table.begin())) {
+    // With no colours stored the program has nothing to send: the keyboard keeps its own.
+    if (!colours.empty() && (colour_table.size() < colour_map.size() ||
+                             !std::equal(colour_map.begin(), colour_map.end(), colour_table.begin()))) {
         faults.push_back("colour map:" + Differences(colour_table, colour_map, 3));
     }
 

@@ -4,6 +4,7 @@
 //   KEYLOOM_SOAK_SECONDS   how long the walk runs (default 120)
 //   KEYLOOM_SOAK_SEED      the walk's seed (default 20261213)
 //   KEYLOOM_SOAK_STEPS     replay exactly this many steps instead (time is then no limit)
+//   KEYLOOM_SOAK_TRACE     1: print every step
 //   KEYLOOM_SOAK_SHRINK_SECONDS  after a failure, how long to look for the shortest failing
 //                          prefix (default 0: only the seed and step count are printed)
 //
@@ -79,13 +80,21 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
     std::optional<PingMonitor> pings;
     pings.emplace([&app] { return app.ConnectAgain(); }, 100ms);
     const auto started = Clock::now();
+    const bool trace = verbose && EnvironmentNumber("KEYLOOM_SOAK_TRACE", 0) != 0;
     for (std::uint64_t step = 0; step < step_limit && Clock::now() < deadline; ++step) {
         walk.Step(step);
         outcome.steps = step + 1;
+        if (trace) {
+            std::cout << "  " << step << ": " << walk.LastStep() << std::endl;
+        }
         if (!app.IsRunning()) {
             outcome.failed_step = outcome.steps;
+            const std::string output = app.Output();
             outcome.faults.push_back("the program ended during step " + std::to_string(step) +
-                                     " (" + walk.LastStep() + ")");
+                                     " (" + walk.LastStep() + "), status " +
+                                     std::to_string(app.WaitForExit(1s).value_or(-1)) +
+                                     "; its output ends:\n" +
+                                     output.substr(output.size() > 4000 ? output.size() - 4000 : 0));
             break;
         }
         if (pings->Figures().unanswered > 0) {

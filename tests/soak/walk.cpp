@@ -116,6 +116,7 @@ void Walk::Step(std::uint64_t index) {
             return;
         }
     }
+    popup_steps_ = 0;
 
     const int roll = Below(rng, 100);
     if (roll < 8) {
@@ -180,7 +181,10 @@ std::vector<Walk::Shown> Walk::ShownControls() {
 void Walk::ActOnControl(Rng& rng) {
     const std::vector<Shown> shown = ShownControls();
     if (shown.empty()) {
-        Note("control", "(none shown)");
+        // A page without controls (HOME, or none while the keyboard is away): go elsewhere.
+        const int tab = Below(rng, 5);
+        app_.ClickTab(tab);
+        Note("tab", std::to_string(tab));
         return;
     }
     const Shown& control =
@@ -223,20 +227,33 @@ void Walk::ActOnControl(Rng& rng) {
 
 void Walk::ActOnPopup(Rng& rng, const ScreenRect& popup) {
     e2e::XDisplay& display = app_.Display();
+    const std::string size = std::to_string(popup.Width()) + "x" + std::to_string(popup.Height());
+    // A window that outlives many clicks (a dialog whose buttons the clicks miss) is closed
+    // the way a user gives up on it.
+    if (++popup_steps_ % 12 == 0) {
+        display.Press(XK_Escape);
+        Note("popup-escape", size);
+        return;
+    }
     const int roll = Below(rng, 100);
-    if (roll < 60) {
+    if (roll < 35) {
         display.Click(Within(rng, popup.left + 2, popup.right - 2),
                       Within(rng, popup.top + 2, popup.bottom - 2));
-        Note("popup-click", "");
+        Note("popup-click", size);
+    } else if (roll < 60) {
+        // Where dialogs keep their buttons: the middle and either side of the bottom row.
+        const int x = popup.CenterX() + 90 * (Below(rng, 3) - 1);
+        display.Click(x, popup.bottom - 42);
+        Note("popup-button", size);
     } else if (roll < 75) {
         display.Type(Text(rng));
-        Note("popup-type", "");
+        Note("popup-type", size);
     } else if (roll < 88) {
         display.Press(XK_Escape);
-        Note("popup-escape", "");
+        Note("popup-escape", size);
     } else {
         display.Press(XK_Return);
-        Note("popup-return", "");
+        Note("popup-return", size);
     }
 }
 
@@ -298,7 +315,8 @@ void Walk::OfferFile(Rng& rng) {
 
 void Walk::Fault(Rng& rng) {
     const int roll = Below(rng, 100);
-    if (roll < 30) {
+    // Unplugged, the keyboard comes back soon: most of the walk needs it.
+    if (roll < 30 || (!plugged_ && roll < 60)) {
         plugged_ = !plugged_;
         app_.Request(plugged_ ? "replug" : "unplug");
         Note(plugged_ ? "replug" : "unplug", "");

@@ -82,6 +82,7 @@ DeviceSysSetDlg::DeviceSysSetDlg(Tessera::MDialog& main_window, const IniFile& c
       services_(std::move(services)) {}
 
 void DeviceSysSetDlg::InitUI(Tessera::CRect client) {
+    SetEscapeCloses(true);
     SetLayeredWindow(1);
     using Tessera::MText;
     title_ = MakeControl<MText>(*this, L"MText", kTitleId);

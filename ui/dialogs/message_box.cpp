@@ -72,6 +72,18 @@ long CUIMessageBox::OnMessage(unsigned id, unsigned code, unsigned, long) {
     return 0;
 }
 
+bool CUIMessageBox::OnModalKey(unsigned virtual_key) {
+    if (virtual_key == Tessera::VK_RETURN || (virtual_key == Tessera::VK_ESCAPE && style_ == 0)) {
+        DoOK();
+        return true;
+    }
+    if (virtual_key == Tessera::VK_ESCAPE) {
+        DoCancel();
+        return true;
+    }
+    return false;
+}
+
 int ShowMessageBox(Tessera::MWindow* owner, const std::wstring& message,
                    const std::wstring& caption, int style) {
     if (Hook()) {

@@ -17,6 +17,8 @@ public:
     void InitUI(Tessera::CRect client) override;
     int OnInitDialog() override;
     long OnMessage(unsigned id, unsigned code, unsigned wParam, long lParam) override;
+    // Enter answers OK or Yes; Escape answers OK or No.
+    bool OnModalKey(unsigned virtual_key) override;
 
 private:
     std::wstring message_;

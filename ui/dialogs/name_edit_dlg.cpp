@@ -24,6 +24,7 @@ NameEditDlg::NameEditDlg(std::wstring caption, std::wstring name)
     : caption_(std::move(caption)), name_(std::move(name)) {}
 
 void NameEditDlg::InitUI(Tessera::CRect client) {
+    SetEscapeCloses(true);
     if (auto* background = MakeControl<Tessera::MPicture>(*this, L"MPicture", kBackgroundId)) {
         background->SetImage(L"dlg_edit_bkg.png", 1);
     }

@@ -55,6 +55,7 @@ RecordEditDlg::RecordEditDlg(std::wstring caption, MacroStep step)
     : caption_(std::move(caption)), step_(std::move(step)) {}
 
 void RecordEditDlg::InitUI(Tessera::CRect client) {
+    SetEscapeCloses(true);
     if (auto* caption = AddLabel(*this, kCaptionId, caption_)) {
         caption->SetAlignment(1, 4);
     }
@@ -141,6 +142,7 @@ long RecordEditDlg::OnMessage(unsigned id, unsigned code, unsigned, long) {
 
 Tessera::LRESULT RecordEditDlg::OnWindowMessage(unsigned msg, Tessera::WPARAM wParam,
                                                 Tessera::LPARAM lParam) {
+    key_for_field_ = capturing_;
     if (capturing_) {
         const auto key = CaptureKey(msg, wParam, lParam);
         // Enter and Escape close a field that holds its new key; into an empty field they are
@@ -153,7 +155,9 @@ Tessera::LRESULT RecordEditDlg::OnWindowMessage(unsigned msg, Tessera::WPARAM wP
             ShowFieldText(key_field_, key->text);
         }
     }
-    return MDialog::OnWindowMessage(msg, wParam, lParam);
+    const Tessera::LRESULT result = MDialog::OnWindowMessage(msg, wParam, lParam);
+    key_for_field_ = false;
+    return result;
 }
 
 std::optional<MacroStep> EditRecordStep(Tessera::MDialog& owner, const MacroStep& step) {

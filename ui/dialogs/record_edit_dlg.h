@@ -40,6 +40,10 @@ public:
     long OnMessage(unsigned id, unsigned code, unsigned wParam, long lParam) override;
     Tessera::LRESULT OnWindowMessage(unsigned msg, Tessera::WPARAM wParam,
                                      Tessera::LPARAM lParam) override;
+    // While the key field captures, Escape is a key to record, not a way out.
+    bool OnModalKey(unsigned virtual_key) override {
+        return !key_for_field_ && MDialog::OnModalKey(virtual_key);
+    }
 
     // The preset step, and after Save the edited one.
     const MacroStep& Step() const { return step_; }
@@ -52,6 +56,7 @@ private:
     MacroStep step_;
     bool capturing_ = false;
     bool captured_ = false;  // a key was pressed since the key field opened
+    bool key_for_field_ = false;  // the key being handled arrived while the field captured
     Tessera::MEdit* key_field_ = nullptr;
     Tessera::MEdit* delay_field_ = nullptr;
 };
