@@ -7,7 +7,7 @@ namespace keyloom {
 namespace {
 
 // Chinese is also the language before start-up has read the setting.
-constexpr std::array<TextEntry, 159> kTexts{{
+constexpr std::array<TextEntry, 160> kTexts{{
     {2, L"请连接设备!"},
     {3, L"设备连接"},
     {5, L"关闭窗口"},
@@ -167,6 +167,7 @@ constexpr std::array<TextEntry, 159> kTexts{{
     {525, L"键盘 %s 已插入，但缺少其配置接口（接口 2）。"},
     {526, L"由虚拟键盘代替。"},
     {527, L"程序旁缺少 config.ini（%s）；未配置键盘。"},
+    {528, L"无法保存更改：设置数据库现在无法写入。未做任何更改。"},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

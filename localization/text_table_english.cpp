@@ -6,7 +6,7 @@ namespace keyloom {
 
 namespace {
 
-constexpr std::array<TextEntry, 159> kTexts{{
+constexpr std::array<TextEntry, 160> kTexts{{
     {2, L"Please connect the device!"},
     {3, L"Device"},
     {5, L"Close"},
@@ -166,6 +166,7 @@ constexpr std::array<TextEntry, 159> kTexts{{
     {525, L"The keyboard %s is plugged in, but its configuration interface (interface 2) is missing."},
     {526, L"The virtual keyboard stands in."},
     {527, L"config.ini is missing beside the program (%s); no keyboard is configured."},
+    {528, L"The change could not be saved: the settings database cannot be written now. Nothing was changed."},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

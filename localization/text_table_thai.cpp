@@ -6,7 +6,7 @@ namespace keyloom {
 
 namespace {
 
-constexpr std::array<TextEntry, 159> kTexts{{
+constexpr std::array<TextEntry, 160> kTexts{{
     {2, L"กรุณาเชื่อมต่ออุปกรณ์!"},
     {3, L"อุปกรณ์"},
     {5, L"ปิด"},
@@ -166,6 +166,7 @@ constexpr std::array<TextEntry, 159> kTexts{{
     {525, L"คีย์บอร์ด %s เสียบอยู่ แต่ไม่มีอินเทอร์เฟซการตั้งค่า (อินเทอร์เฟซ 2)"},
     {526, L"ใช้คีย์บอร์ดเสมือนแทน"},
     {527, L"ไม่พบ config.ini ข้างโปรแกรม (%s) จึงไม่ได้กำหนดคีย์บอร์ด"},
+    {528, L"ไม่สามารถบันทึกการเปลี่ยนแปลงได้ เนื่องจากเขียนฐานข้อมูลการตั้งค่าไม่ได้ในขณะนี้ ไม่มีสิ่งใดถูกเปลี่ยน"},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

@@ -502,16 +502,14 @@ bool ConfigDatabase::OpenDatabase(const std::wstring& folder, const std::wstring
     return result;
 }
 
-void ConfigDatabase::ResetDatabase(const std::wstring& folder, const std::wstring& name) {
+bool ConfigDatabase::ResetDatabase(const std::wstring& folder, const std::wstring& name) {
     bool result = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         result = OpenOrCreateLocked(folder, name);
     }
-    if (result) {
-        DeleteAllData();
-    }
     opened_ = result;
+    return result && DeleteAllData();
 }
 
 bool ConfigDatabase::CreateSchema() {
@@ -550,12 +548,22 @@ void ConfigDatabase::InsertDefaultConfig() {
     }
 }
 
-void ConfigDatabase::DeleteAllData() {
+bool ConfigDatabase::DeleteAllData() {
     std::lock_guard<std::mutex> guard(lock_);
+    // All or nothing: a wipe cut short would leave profiles without their keys.
+    if (!IsOpen() || Execute("BEGIN IMMEDIATE") != kSqliteOk) {
+        return false;
+    }
+    bool wiped = true;
     for (const char* sql : kWipeAll) {
         BoundStatement wipe(*this, sql);
-        wipe.Step();
+        wiped = wiped && wipe.Run();
     }
+    if (wiped && Execute("COMMIT") == kSqliteOk) {
+        return true;
+    }
+    Execute("ROLLBACK");
+    return false;
 }
 
 // Settings ----------------------------------------------------------------------------------

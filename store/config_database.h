@@ -55,12 +55,14 @@ public:
     // Lifecycle. `folder` ends with a path separator; `name` is "kb_data" in the program.
     // Never overwrites, deletes or alters what a file holds beyond adding missing tables.
     bool OpenDatabase(const std::wstring& folder, const std::wstring& name);
-    void ResetDatabase(const std::wstring& folder, const std::wstring& name);
+    // Opens the file and empties every table in one transaction; false when either failed
+    // (nothing is then deleted).
+    bool ResetDatabase(const std::wstring& folder, const std::wstring& name);
     bool CreateSchema();
     // Adds each default setting that is not stored yet; settings already there keep their
     // values, so running it again adds nothing.
     void InsertDefaultConfig();
-    void DeleteAllData();
+    bool DeleteAllData();  // false, with nothing deleted, when the wipe failed
     bool IsOpened() const { return opened_; }
     // The file's path as the system's bytes (what SQLite is given).
     const std::string& DatabasePath() const { return path_; }

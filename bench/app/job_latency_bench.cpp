@@ -42,43 +42,74 @@ public:
     int done = 0;
 };
 
-void BM_PostToFirstReport(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / "keyloom_bench_latency";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "db");
+// A worker on a virtual keyboard that answers after `latency`, over a fresh store.
+struct WorkerRig {
+    explicit WorkerRig(std::chrono::milliseconds latency, const char* name)
+        : folder(std::filesystem::temp_directory_path() / name) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "db");
+        database.OpenDatabase(folder.wstring() + L"/", L"kb_data");
+        keyboard->SetAnswerLatency(latency);
+        device.LoadDeviceConfig(IniFile::Parse("[TEXT]\nVID =3412\nPID =7A21\n"));
+        worker.Start();
+        // Let the worker settle into its idle wait, as it is between a user's clicks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~WorkerRig() {
+        worker.Stop();
+        std::filesystem::remove_all(folder);
+    }
+    WorkerRig(const WorkerRig&) = delete;
+    WorkerRig& operator=(const WorkerRig&) = delete;
+
+    std::filesystem::path folder;
     ConfigDatabase database;
-    database.OpenDatabase(folder.wstring() + L"/", L"kb_data");
-    auto keyboard = std::make_shared<sim::VirtualKeyboard>();
-    keyboard->SetAnswerLatency(std::chrono::milliseconds(1));
-    sim::SimHidLibrary library(keyboard);
-    CDeviceManager manager(library);
-    DeviceConfig device(manager);
-    device.LoadDeviceConfig(IniFile::Parse("[TEXT]\nVID =3412\nPID =7A21\n"));
-    KeyboardJobs jobs(manager, database);
+    std::shared_ptr<sim::VirtualKeyboard> keyboard = std::make_shared<sim::VirtualKeyboard>();
+    sim::SimHidLibrary library{keyboard};
+    CDeviceManager manager{library};
+    DeviceConfig device{manager};
+    KeyboardJobs jobs{manager, database};
     JobQueue queue;
     DoneSignal listener;
-    Worker worker(queue, jobs, device, database, nullptr, listener);
-    worker.Start();
-    // Let the worker settle into its idle wait, as it is between a user's clicks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Worker worker{queue, jobs, device, database, nullptr, listener};
+};
+
+void BM_PostToFirstReport(benchmark::State& state) {
+    WorkerRig rig(std::chrono::milliseconds(1), "keyloom_bench_latency");
     int posted = 0;
     for (auto _ : state) {
-        keyboard->ClearRecord();
+        rig.keyboard->ClearRecord();
         const auto start = std::chrono::steady_clock::now();
-        queue.Push(Job{WorkerTask::kWriteSettings, JobContext{}});
+        rig.queue.Push(Job{WorkerTask::kWriteSettings, JobContext{}});
         ++posted;
-        while (keyboard->Record().empty()) {
+        while (rig.keyboard->Record().empty()) {
             std::this_thread::yield();
         }
         const auto first = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(first - start).count());
-        listener.WaitFor(posted);
+        rig.listener.WaitFor(posted);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    worker.Stop();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_PostToFirstReport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Write jobs the worker gets through per second with the keyboard answering after the
+// argument's milliseconds: the four table writes in turn, queued faster than they run.
+void BM_WriteJobsPerSecond(benchmark::State& state) {
+    WorkerRig rig(std::chrono::milliseconds(state.range(0)), "keyloom_bench_throughput");
+    constexpr WorkerTask kWrites[] = {WorkerTask::kWriteKeyMap, WorkerTask::kWriteMacros,
+                                      WorkerTask::kWriteSettings, WorkerTask::kWriteKeyColours};
+    int posted = 0;
+    for (auto _ : state) {
+        for (WorkerTask task : kWrites) {
+            rig.queue.Push(Job{task, JobContext{}});
+        }
+        posted += 4;
+        rig.listener.WaitFor(posted);
+    }
+    state.counters["jobs_per_s"] = benchmark::Counter(posted, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WriteJobsPerSecond)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace keyloom

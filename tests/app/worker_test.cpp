@@ -128,6 +128,26 @@ TEST_F(WorkerTest, WritesMissedOfflineAreSentAfterTheRescanAndBeforeTheReadOut) 
     EXPECT_TRUE(worker.ReloadDone());
 }
 
+// A write the attached keyboard refused waits for a quiet queue and the retry interval, then
+// goes out again without a replug.
+TEST_F(WorkerTest, AWriteRefusedWhileAttachedIsRetriedWhenTheQueueIsQuiet) {
+    keyboard->FailWrites(1000);
+    Post(WorkerTask::kWriteSettings);
+    ASSERT_TRUE(worker.Step());
+    EXPECT_EQ(worker.PendingResends(), std::set<WorkerTask>{WorkerTask::kWriteSettings});
+    keyboard->FailWrites(0);
+    Commands();
+
+    EXPECT_FALSE(worker.Step());
+    EXPECT_TRUE(Commands().empty()) << "retried before the interval";
+    clock.Advance(Worker::kRetryInterval);
+    EXPECT_FALSE(worker.Step());
+    EXPECT_TRUE(Has(Commands(), command::kWriteSettings));
+    EXPECT_TRUE(worker.PendingResends().empty());
+    EXPECT_FALSE(worker.Step());
+    EXPECT_TRUE(Commands().empty()) << "sent again after it went through";
+}
+
 TEST_F(WorkerTest, TheKeyboardIsReadOnceUnlessAReadOutWasCutShort) {
     Post(WorkerTask::kInitialRead);
     ASSERT_TRUE(worker.Step());

@@ -89,6 +89,18 @@ TEST_F(ReadOutTest, DeletesOnlyAssignmentsWhoseEntriesMatchTheSecondMapInAllThre
     EXPECT_FALSE(Stored(0, kEscape));
 }
 
+TEST_F(ReadOutTest, AssignmentsWaitingForTheirWriteAreNotComparedWithTheKeyboard) {
+    // Stored, but the key map write carrying it failed and is still to be sent.
+    Assign(0, kEscape, 1, 1);
+
+    const ReadOutResult result = jobs.ReadKeyboard(context, /*compare_with_store=*/false);
+
+    EXPECT_FALSE(result.reconciled);
+    EXPECT_EQ(result.assignments_deleted, 0);
+    EXPECT_TRUE(Stored(0, kEscape));
+    EXPECT_TRUE(jobs.HoldsKeyMap());
+}
+
 TEST_F(ReadOutTest, AnUnansweredPieceLeavesTheStoreAloneAndTheNextWriteReadsTheMapAgain) {
     Assign(0, kEscape, 1, 1);
     // Request 6 is piece 4 of the first map.

@@ -94,5 +94,31 @@ TEST_F(SettingPageTest, RestoreFactoryChangesNothingWhenDeclinedAndWipesWhenAcce
     EXPECT_EQ(rig_.keyboard->FirmwareCounts().factory_resets, 1u);
 }
 
+// A database that takes no writes (a read-only folder, a full disk): the page says so, and
+// neither the boxes nor the keyboard move away from what is stored.
+TEST_F(SettingPageTest, AStoreThatRefusesWritesChangesNeitherTheBoxNorTheKeyboard) {
+    host_->database.InsertDefaultConfig();
+    ProfileInfo profile;
+    profile.name = L"Mine";
+    ASSERT_GT(host_->database.AddProfile(profile), 0);
+    page_->Fill();
+    ASSERT_EQ(host_->database.Execute("PRAGMA query_only = ON"), 0);
+
+    ClickBox(1);
+    EXPECT_EQ(page_->GameBox(1)->GetCheck(), 0);
+    EXPECT_EQ(Stored(L"disable_alttab"), L"0");
+
+    host_->message_answers = {kMessageResultOk};
+    ClickControl(*page_->RestoreButton());
+    std::vector<ProfileInfo> profiles;
+    EXPECT_EQ(host_->database.ListProfiles(profiles), 1);
+    EXPECT_EQ(host_->macro_page_resets, 0);
+    EXPECT_TRUE(host_->jobs.empty());
+    // One message for the box, the question, one message for the restore.
+    ASSERT_EQ(host_->messages.size(), 3u);
+    EXPECT_EQ(host_->messages[0].style, kMessageOk);
+    EXPECT_EQ(host_->messages[2].style, kMessageOk);
+}
+
 }  // namespace
 }  // namespace keyloom

@@ -24,6 +24,7 @@ constexpr Tessera::ARGB kLabelColour = 0xFFFFFFFF;
 constexpr int kTextRestoreFactory = 370;
 constexpr int kTextGameDisabled = 371;
 constexpr int kTextRestoreQuestion = 380;
+constexpr int kTextNotSaved = 528;
 
 struct GameSetting {
     const wchar_t* key = nullptr;
@@ -141,7 +142,12 @@ void SettingPage::ChangeGameSetting(int index) {
         // add the missing default settings first (those already stored keep their values).
         database.InsertDefaultConfig();
     }
-    database.SetConfigValue(key, box->GetCheck() != 0 ? L"1" : L"0");
+    if (!database.SetConfigValue(key, box->GetCheck() != 0 ? L"1" : L"0")) {
+        // The box shows what is stored, and the keyboard keeps it too.
+        box->SetCheck(box->GetCheck() != 0 ? 0 : 1);
+        Host().ShowMessage(LoadText(kTextNotSaved), LoadText(kTextGameDisabled), kMessageOk);
+        return;
+    }
     Host().PostJob(WorkerTask::kWriteSettings);
 }
 
@@ -151,7 +157,11 @@ void SettingPage::RestoreFactory() {
         return;
     }
     ConfigDatabase& database = Host().Database();
-    database.ResetDatabase(DatabaseFolder(database), L"kb_data");
+    if (!database.ResetDatabase(DatabaseFolder(database), L"kb_data")) {
+        // Resetting only the keyboard would leave it at odds with everything stored.
+        Host().ShowMessage(LoadText(kTextNotSaved), LoadText(kTextRestoreFactory), kMessageOk);
+        return;
+    }
     Host().ResetMacroPage();
     Host().PostJob(WorkerTask::kFactoryReset);
 }
