@@ -1,6 +1,7 @@
 #include "device/device_manager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "device/hidapi_library.h"
 
@@ -30,11 +31,16 @@ struct ResponseBuffer {
     Report bytes{};
     std::size_t valid = 0;
 
-    // True when this read delivered an acknowledgement.
-    bool Read(HidDevice& device, int timeout_ms) {
+    // True when this read delivered an acknowledgement. With `expected_command` set, an
+    // acknowledgement of another command (a late answer to an earlier request) is not taken.
+    bool Read(HidDevice& device, int timeout_ms, std::optional<std::uint8_t> expected_command) {
         Report incoming{};
         const int count = device.ReadTimeout(incoming.data(), incoming.size(), timeout_ms);
         if (count <= 0) {
+            return false;
+        }
+        if (expected_command && count > static_cast<int>(kCommandByte) &&
+            incoming[kMarkerByte] == kAckMarker && incoming[kCommandByte] != *expected_command) {
             return false;
         }
         const auto length = std::min(static_cast<std::size_t>(count), incoming.size());
@@ -219,7 +225,8 @@ void CDeviceManager::Pause(int milliseconds) {
     clock_.SleepFor(std::chrono::milliseconds(milliseconds));
 }
 
-bool CDeviceManager::CommandLadder(HidDevice& device, Frame& frame, std::size_t write_length) {
+bool CDeviceManager::CommandLadder(HidDevice& device, Frame& frame, std::size_t write_length,
+                                   std::optional<std::uint8_t> expected_command) {
     if (!WriteSucceeded(device.Write(frame.data(), write_length))) {
         Pause(kCommandPause);
         if (!WriteSucceeded(device.Write(frame.data(), write_length))) {
@@ -227,7 +234,7 @@ bool CDeviceManager::CommandLadder(HidDevice& device, Frame& frame, std::size_t 
         }
     }
     ResponseBuffer response;
-    auto read = [&] { return response.Read(device, kCommandReadTimeout); };
+    auto read = [&] { return response.Read(device, kCommandReadTimeout, expected_command); };
     Pause(kLadderShortPause);
     bool acknowledged = read();
     if (!acknowledged) {
@@ -254,7 +261,7 @@ bool CDeviceManager::SendCommand(Frame& frame, int keyboard_index) {
     }
     Pause(kCommandPause);
     frame[1 + kChecksumByte] = FrameChecksum(frame, 63);
-    return CommandLadder(*device, frame, kFrameSize);
+    return CommandLadder(*device, frame, kFrameSize, std::nullopt);
 }
 
 bool CDeviceManager::ReadCommand(Frame& frame, int keyboard_index) {
@@ -274,7 +281,9 @@ bool CDeviceManager::ReadCommand(Frame& frame, int keyboard_index) {
         }
         Pause(kDrainPause);
     }
-    return CommandLadder(*device, frame, kReportSize);
+    // The answer's data is used: an answer to another request (one that came later than the
+    // drain waited, when the keyboard is slow) must not stand in for it.
+    return CommandLadder(*device, frame, kReportSize, frame[1 + kCommandByte]);
 }
 
 bool CDeviceManager::SendStream(Frame& frame, int keyboard_index) {
@@ -293,7 +302,7 @@ bool CDeviceManager::SendStream(Frame& frame, int keyboard_index) {
     }
     Pause(kStreamPause);
     ResponseBuffer response;
-    (void)response.Read(*device, kStreamReadTimeout);
+    (void)response.Read(*device, kStreamReadTimeout, std::nullopt);
     response.CopyTo(frame);
     return frame[kMarkerByte] == kAckMarker;
 }

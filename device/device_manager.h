@@ -112,7 +112,8 @@ private:
     void CloseAllLocked();
     void ScanLocked();
     void Pause(int milliseconds);
-    bool CommandLadder(HidDevice& device, Frame& frame, std::size_t write_length);
+    bool CommandLadder(HidDevice& device, Frame& frame, std::size_t write_length,
+                       std::optional<std::uint8_t> expected_command);
 
     HidLibrary& library_;
     Clock& clock_;

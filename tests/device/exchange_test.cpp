@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <numeric>
 
@@ -181,6 +183,73 @@ TEST(FloodingKeyboardTest, ReadCommandGivesUpInsteadOfHoldingTheDeviceForEver) {
     EXPECT_FALSE(manager.ReadCommand(frame, 0));
     EXPECT_LT(clock.Sleeps().size(), 100U);
     EXPECT_EQ(library.writes, 0);  // the request is not sent into the flood
+}
+
+// A slow keyboard: the answer to the request before (its re-sent copy) arrives after the
+// drain gave up, just ahead of the answer to the read itself.
+class LateAnswerLibrary final : public HidLibrary {
+public:
+    class Device final : public HidDevice {
+    public:
+        explicit Device(std::vector<std::optional<Report>>& reads) : reads_(reads) {}
+        int Write(const std::uint8_t*, std::size_t length) override {
+            return static_cast<int>(length);
+        }
+        int ReadTimeout(std::uint8_t* data, std::size_t length, int) override {
+            if (reads_.empty()) {
+                return 0;
+            }
+            const std::optional<Report> next = reads_.front();
+            reads_.erase(reads_.begin());
+            if (!next) {
+                return 0;
+            }
+            std::copy_n(next->begin(), length, data);
+            return static_cast<int>(length);
+        }
+        bool GetManufacturerString(std::wstring&) override { return false; }
+        bool GetProductString(std::wstring&) override { return false; }
+
+    private:
+        std::vector<std::optional<Report>>& reads_;
+    };
+    std::vector<HidDeviceInfo> Enumerate(std::uint16_t, std::uint16_t) override {
+        HidDeviceInfo info;
+        info.path = "late";
+        info.vendor_id = 0x3412;
+        info.product_id = 0x7A21;
+        info.interface_number = 2;
+        info.interface_identity = L"vid_3412&pid_7a21&mi_02";
+        return {info};
+    }
+    std::unique_ptr<HidDevice> OpenPath(const std::string&) override {
+        return std::make_unique<Device>(reads);
+    }
+    std::vector<std::optional<Report>> reads;  // what the reads deliver in turn; none: time-out
+};
+
+TEST(LateAnswerTest, ReadCommandSkipsTheAcknowledgementOfAnotherCommand) {
+    ManualClock clock;
+    LateAnswerLibrary library;
+    Report begin_answer{};
+    begin_answer[0] = 0xAA;
+    begin_answer[1] = 0x01;
+    Report settings{};
+    settings[0] = 0xAA;
+    settings[1] = 0x05;
+    settings[8] = 0x01;
+    settings[9] = 0x80;
+    // The drain finds nothing; the late answer comes right after it.
+    library.reads = {std::nullopt, begin_answer, settings};
+    CDeviceManager manager(library, clock);
+    manager.AddFilter(0x3412, 0x7A21, L"", L"vid_3412&pid_7a21&mi_02");
+    manager.Rescan();
+
+    Frame frame = RequestFrame(0x05, 0x20);
+    ASSERT_TRUE(manager.ReadCommand(frame, 0));
+    EXPECT_EQ(frame[1], 0x05);
+    EXPECT_EQ(frame[8], 0x01);
+    EXPECT_EQ(frame[9], 0x80);
 }
 
 TEST_F(SimDeviceTest, SendCommandTakesTheFirstReportThatArrivesEvenWhenStale) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 #include <thread>
 
 #include "tests/e2e/keyloom_app.h"
@@ -163,6 +165,56 @@ TEST_F(KeyloomE2E, KeysCloseAMessageBoxButNotTheWindow) {
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(App().IsRunning());
     EXPECT_EQ(App().Windows().size(), 1u);
+}
+
+// Every text field a page shows opens its native entry over the field; typing too much into
+// none of them may make the window grow (an entry near the right edge once widened it).
+TEST_F(KeyloomE2E, TypingIntoEveryTextFieldKeepsTheWindowAt1200By800) {
+    const struct {
+        int tab;
+        unsigned sub_page_button;  // 0: none
+        unsigned page;
+    } pages[] = {{1, kKeySubPageButton, KeyloomApp::kKeySubPage},
+                 {1, kLightingSubPageButton, KeyloomApp::kLightingSubPage},
+                 {2, 0, KeyloomApp::kMacroPage},
+                 {3, 0, KeyloomApp::kMusicPage},
+                 {4, 0, KeyloomApp::kSettingPage}};
+    int fields = 0;
+    for (const auto& page : pages) {
+        ASSERT_TRUE(App().ClickTab(page.tab));
+        if (page.sub_page_button != 0) {
+            ASSERT_TRUE(App().WaitForState("page", "41"));
+            ASSERT_TRUE(App().ClickControl(KeyloomApp::kDevicePage, page.sub_page_button));
+            ASSERT_TRUE(App().WaitForState("subpage", std::to_string(page.sub_page_button)));
+        }
+        std::this_thread::sleep_for(200ms);
+        const std::string reply = App().Request("controls " + std::to_string(page.page));
+        ASSERT_EQ(reply.rfind("ok", 0), 0u) << reply;
+        std::istringstream words(reply.substr(2));
+        std::string word;
+        while (words >> word) {
+            ScreenRect r;
+            unsigned id = 0;
+            char kind[16] = {};
+            if (std::sscanf(word.c_str(), "%u:%15[a-z]:%d:%d:%d:%d", &id, kind, &r.left, &r.top,
+                            &r.right, &r.bottom) != 6 ||
+                std::string(kind) != "edit") {
+                continue;
+            }
+            ++fields;
+            App().ClickAt(r.CenterX(), r.CenterY());
+            // More text than any of the fields shows.
+            App().Display().Type(std::string(60, 'W'));
+            std::this_thread::sleep_for(150ms);
+            const std::vector<TopLevelWindow> windows = App().Windows();
+            ASSERT_FALSE(windows.empty());
+            EXPECT_EQ(windows[0].rect.Width(), 1200) << "after opening field " << id << " on page "
+                                                     << page.page;
+            EXPECT_EQ(windows[0].rect.Height(), 800);
+            App().PressKey(0xff1b);  // Escape closes the field
+        }
+    }
+    EXPECT_GT(fields, 3) << "the pages showed too few text fields to tell";
 }
 
 TEST_F(KeyloomE2E, CloseButtonEndsTheProgramWithZero) {

@@ -33,6 +33,10 @@ void PingMonitor::Loop() {
         std::lock_guard lock(mutex_);
         if (reply == "ok pong") {
             latencies_ms_.push_back(took.count());
+            if (took.count() > 100.0) {
+                last_slow_ms_ = took.count();
+                ++slow_count_;
+            }
         } else {
             ++unanswered_;
             client.reset();

@@ -36,6 +36,10 @@ public:
 
     void Pause(bool paused) { paused_ = paused; }
     PingFigures Figures() const;
+    // How many pings took longer than 100 ms so far, and the latest of them (cheap: the walk
+    // asks after every step to name the steps that stalled the UI thread).
+    std::size_t SlowCount() const { return slow_count_; }
+    double LastSlowMs() const { return last_slow_ms_; }
 
 private:
     void Loop();
@@ -44,6 +48,8 @@ private:
     std::chrono::milliseconds interval_;
     std::atomic<bool> running_{true};
     std::atomic<bool> paused_{false};
+    std::atomic<std::size_t> slow_count_{0};
+    std::atomic<double> last_slow_ms_{0};
     mutable std::mutex mutex_;  // guards latencies_ and unanswered_
     std::vector<double> latencies_ms_;
     std::size_t unanswered_ = 0;

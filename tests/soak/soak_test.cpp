@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -57,6 +58,8 @@ struct WalkOutcome {
     long rss_start_kb = 0;
     long rss_end_kb = 0;
     double settle_seconds = 0;
+    std::vector<std::string> slow_steps;  // steps during which a ping took over 100 ms
+    std::map<std::string, int> messages;  // message boxes shown, by their text's start
 };
 
 // One walk against a fresh program: `step_limit` steps, or until `deadline`.
@@ -81,11 +84,21 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
     pings.emplace([&app] { return app.ConnectAgain(); }, 100ms);
     const auto started = Clock::now();
     const bool trace = verbose && EnvironmentNumber("KEYLOOM_SOAK_TRACE", 0) != 0;
+    std::size_t slow_seen = 0;
     for (std::uint64_t step = 0; step < step_limit && Clock::now() < deadline; ++step) {
         walk.Step(step);
         outcome.steps = step + 1;
         if (trace) {
             std::cout << "  " << step << ": " << walk.LastStep() << std::endl;
+        }
+        if (pings->SlowCount() != slow_seen) {
+            slow_seen = pings->SlowCount();
+            if (outcome.slow_steps.size() < 20) {
+                outcome.slow_steps.push_back("step " + std::to_string(step) + " (" +
+                                             walk.LastStep() + "): " +
+                                             std::to_string(static_cast<int>(pings->LastSlowMs())) +
+                                             " ms");
+            }
         }
         if (!app.IsRunning()) {
             outcome.failed_step = outcome.steps;
@@ -150,6 +163,11 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
         }
     }
     outcome.rss_end_kb = ResidentKilobytes(app.Pid());
+    if (app.IsRunning()) {
+        for (const std::string& message : app.MessagesShown()) {
+            ++outcome.messages[message.substr(0, 90)];
+        }
+    }
     outcome.pings = pings->Figures();
     pings.reset();
     app.Kill();
@@ -160,6 +178,9 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
         outcome.faults.push_back(std::move(fault));
     }
     outcome.counts = walk.Counts();
+    if (!walk.MainWindowChange().empty()) {
+        outcome.faults.push_back(walk.MainWindowChange());
+    }
     return outcome;
 }
 
@@ -176,6 +197,12 @@ void Report(const WalkOutcome& outcome, std::uint64_t seed, double seconds) {
               << " MB at the end\n  settled in " << outcome.settle_seconds << " s\n  steps:";
     for (const auto& [kind, count] : outcome.counts.actions) {
         std::cout << " " << kind << "=" << count;
+    }
+    for (const auto& [message, count] : outcome.messages) {
+        std::cout << "\n  message x" << count << ": " << message;
+    }
+    for (const std::string& slow : outcome.slow_steps) {
+        std::cout << "\n  slow ping after " << slow;
     }
     if (outcome.counts.read_only_refused > 0) {
         std::cout << "\n  read-only database phases this machine could not make: "

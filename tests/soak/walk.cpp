@@ -83,6 +83,11 @@ Walk::Walk(KeyloomApp& app, std::uint64_t seed, std::filesystem::path files)
     std::filesystem::create_directories(files_);
     WriteBrokenFiles(files_, seed);
     main_window_ = app_.WindowRect();
+    for (const e2e::TopLevelWindow& window : app_.Windows()) {
+        if (window.rect == main_window_) {
+            main_window_id_ = window.id;
+        }
+    }
     const std::string database = app_.DatabasePath();
     if (!database.empty()) {
         database_folder_ =
@@ -110,8 +115,18 @@ void Walk::Step(std::uint64_t index) {
 
     // Something above the main window (a dialog, a menu, a combo box's list, a message box)
     // takes the input first, as it would a user's.
-    for (const e2e::TopLevelWindow& window : app_.Windows()) {
-        if (window.rect != main_window_) {
+    const std::vector<e2e::TopLevelWindow> windows = app_.Windows();
+    for (const e2e::TopLevelWindow& window : windows) {
+        if (window.id == main_window_id_ && window.rect != main_window_ &&
+            resized_.empty()) {
+            resized_ = "the main window became " + std::to_string(window.rect.Width()) + "x" +
+                       std::to_string(window.rect.Height()) + " at (" +
+                       std::to_string(window.rect.left) + "," + std::to_string(window.rect.top) +
+                       ") before step " + std::to_string(index) + " (after: " + last_step_ + ")";
+        }
+    }
+    for (const e2e::TopLevelWindow& window : windows) {
+        if (window.id != main_window_id_) {
             ActOnPopup(rng, window.rect);
             return;
         }
@@ -366,7 +381,7 @@ void Walk::Settle() {
     for (int attempt = 0; attempt < 10; ++attempt) {
         bool popup = false;
         for (const e2e::TopLevelWindow& window : app_.Windows()) {
-            popup = popup || window.rect != main_window_;
+            popup = popup || window.id != main_window_id_;
         }
         if (!popup) {
             break;

@@ -43,6 +43,8 @@ public:
     // What step `index` did, for the log.
     const std::string& LastStep() const { return last_step_; }
     const WalkCounts& Counts() const { return counts_; }
+    // Empty while the main window kept its place and size; else when it first did not.
+    const std::string& MainWindowChange() const { return resized_; }
 
 private:
     struct Shown {
@@ -67,6 +69,8 @@ private:
     std::uint64_t seed_;
     std::filesystem::path files_;
     e2e::ScreenRect main_window_;
+    unsigned long main_window_id_ = 0;
+    std::string resized_;
     std::unique_ptr<ReadOnlyFolder> database_folder_;
     std::uint64_t read_only_until_ = 0;  // the step that makes the database writable again
     bool plugged_ = true;

@@ -20,6 +20,9 @@ public:
         entry_ = gtk_entry_new();
         g_object_ref_sink(entry_);
         gtk_entry_set_has_frame(GTK_ENTRY(entry_), FALSE);
+        // Without a width in characters an entry asks for at least 150 pixels whatever size
+        // it is given; near the window's right edge that grew the window itself.
+        gtk_entry_set_width_chars(GTK_ENTRY(entry_), 1);
         gtk_widget_set_no_show_all(entry_, TRUE);
         css_ = gtk_css_provider_new();
         gtk_style_context_add_provider(gtk_widget_get_style_context(entry_),
