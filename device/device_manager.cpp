@@ -159,6 +159,9 @@ void CDeviceManager::ScanLocked() {
         }
         entry->release_number = info.release_number;
         entry->handle = std::move(handle);
+        if (entries_.empty()) {
+            first_release_ = info.release_number;
+        }
         entries_.push_back(std::move(entry));
         break;
     }
@@ -174,6 +177,7 @@ void CDeviceManager::CloseAllLocked() {
     // leave a handle behind for the next scan to duplicate.
     enabled_ = false;
     entries_.clear();
+    first_release_ = 0;
 }
 
 void CDeviceManager::Rescan() {
@@ -209,8 +213,7 @@ std::optional<DeviceEntryInfo> CDeviceManager::GetEntryInfo(int keyboard_index) 
 }
 
 int CDeviceManager::FirmwareRelease() const {
-    std::lock_guard lock(mutex_);
-    return entries_.empty() ? 0 : entries_.front()->release_number;
+    return first_release_;
 }
 
 HidDevice* CDeviceManager::DeviceAt(int keyboard_index) const {

@@ -6,6 +6,7 @@
 // removal handled on the UI thread never closes a handle the worker is using; it waits for
 // the exchange in progress to end instead.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -96,7 +97,8 @@ public:
 
     int EntryCount() const;
     std::optional<DeviceEntryInfo> GetEntryInfo(int keyboard_index) const;
-    // The first entry's release number, 0 with no entry (the firmware version shown).
+    // The first entry's release number, 0 with no entry (the firmware version shown). Any
+    // thread, without waiting for an exchange in progress (the settings dialog asks).
     int FirmwareRelease() const;
 
     // The exchanges. `frame` is the 65-byte frame buffer (device/report_frame.h); on return it
@@ -120,6 +122,7 @@ private:
     mutable std::mutex mutex_;
     bool enabled_ = false;
     std::vector<std::unique_ptr<DeviceEntry>> entries_;
+    std::atomic<int> first_release_{0};  // written under mutex_, read without it
     mutable std::mutex filters_mutex_;  // filters are read inside Scan, under mutex_
     std::vector<DeviceFilter> filters_;
 };
