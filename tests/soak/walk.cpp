@@ -15,6 +15,7 @@ using e2e::ScreenRect;
 
 constexpr unsigned kSettingsButton = 36;
 constexpr unsigned kDevicePage = KeyloomApp::kDevicePage;
+constexpr std::uint64_t kLongestUnplug = 15;  // steps
 
 // Texts typed into fields: ordinary names, too long, non-ASCII, control characters, markup
 // and quotes that would break a file or a query built by hand.
@@ -133,6 +134,13 @@ void Walk::Step(std::uint64_t index) {
     }
     popup_steps_ = 0;
 
+    // A keyboard away for long leaves little to do but read "Please connect the device!".
+    if (!plugged_ && index >= unplugged_at_ + kLongestUnplug) {
+        plugged_ = true;
+        app_.Request("replug");
+        Note("replug", "(after " + std::to_string(kLongestUnplug) + " steps)");
+        return;
+    }
     const int roll = Below(rng, 100);
     if (roll < 8) {
         const int tab = Below(rng, 5);
@@ -333,6 +341,7 @@ void Walk::Fault(Rng& rng) {
     // Unplugged, the keyboard comes back soon: most of the walk needs it.
     if (roll < 30 || (!plugged_ && roll < 60)) {
         plugged_ = !plugged_;
+        unplugged_at_ = step_;
         app_.Request(plugged_ ? "replug" : "unplug");
         Note(plugged_ ? "replug" : "unplug", "");
     } else if (roll < 48) {
