@@ -21,9 +21,8 @@ void JobLog::Posted(std::uint64_t sequence, WorkerTask task) {
 
 void JobLog::Finished(std::uint64_t sequence, WorkerTask task, bool ran, bool succeeded) {
     if (file_) {
-        std::fprintf(file_.get(), "done %llu %d %d %d\n",
-                     static_cast<unsigned long long>(sequence), static_cast<int>(task),
-                     ran ? 1 : 0, succeeded ? 1 : 0);
+        std::fprintf(file_.get(), "done %llu %d %d %d\n", static_cast<unsigned long long>(sequence),
+                     static_cast<int>(task), ran ? 1 : 0, succeeded ? 1 : 0);
         std::fflush(file_.get());
     }
 }

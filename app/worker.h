@@ -46,9 +46,7 @@ public:
     // Every job taken from the queue: whether it ran or was dropped, and what happened.
     virtual void OnJobDone(const Job& job, bool ran, const JobResult& result) = 0;
     // A kind the keyboard missed was sent again (on arrival, or retried while attached).
-    virtual void OnResend(WorkerTask task, const JobResult& result) {
-        (void)task, (void)result;
-    }
+    virtual void OnResend(WorkerTask task, const JobResult& result) { (void)task, (void)result; }
 };
 
 class Worker {

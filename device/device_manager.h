@@ -123,7 +123,7 @@ private:
     bool enabled_ = false;
     std::vector<std::unique_ptr<DeviceEntry>> entries_;
     std::atomic<int> first_release_{0};  // written under mutex_, read without it
-    mutable std::mutex filters_mutex_;  // filters are read inside Scan, under mutex_
+    mutable std::mutex filters_mutex_;   // filters are read inside Scan, under mutex_
     std::vector<DeviceFilter> filters_;
 };
 

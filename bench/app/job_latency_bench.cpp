@@ -109,7 +109,12 @@ void BM_WriteJobsPerSecond(benchmark::State& state) {
     }
     state.counters["jobs_per_s"] = benchmark::Counter(posted, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WriteJobsPerSecond)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WriteJobsPerSecond)
+    ->Arg(1)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace keyloom

@@ -152,7 +152,8 @@ TEST_F(KeyloomE2E, KeysCloseAMessageBoxButNotTheWindow) {
         const std::size_t shown = App().MessagesShown().size();
         ASSERT_TRUE(App().ClickTab(2));
         std::optional<ScreenRect> box;
-        ASSERT_TRUE(KeyloomApp::WaitUntil([&] { return (box = App().MessageBoxRect()).has_value(); }));
+        ASSERT_TRUE(
+            KeyloomApp::WaitUntil([&] { return (box = App().MessageBoxRect()).has_value(); }));
         EXPECT_EQ(App().MessagesShown().size(), shown + 1);
         // The pointer over the box gives it the keyboard on a server without a window manager.
         App().Display().MoveTo(box->CenterX(), box->top + 20);
@@ -208,8 +209,8 @@ TEST_F(KeyloomE2E, TypingIntoEveryTextFieldKeepsTheWindowAt1200By800) {
             std::this_thread::sleep_for(150ms);
             const std::vector<TopLevelWindow> windows = App().Windows();
             ASSERT_FALSE(windows.empty());
-            EXPECT_EQ(windows[0].rect.Width(), 1200) << "after opening field " << id << " on page "
-                                                     << page.page;
+            EXPECT_EQ(windows[0].rect.Width(), 1200)
+                << "after opening field " << id << " on page " << page.page;
             EXPECT_EQ(windows[0].rect.Height(), 800);
             App().PressKey(0xff1b);  // Escape closes the field
         }

@@ -22,8 +22,11 @@ bool ValidUtf8(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3
-                                                 : (byte >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = byte < 0x80           ? 1
+                                   : (byte >> 5) == 0x6  ? 2
+                                   : (byte >> 4) == 0xE  ? 3
+                                   : (byte >> 3) == 0x1E ? 4
+                                                         : 0;
         if (length == 0 || i + length > text.size()) {
             return false;
         }
@@ -69,8 +72,8 @@ std::string Differences(std::span<const std::uint8_t> actual, std::span<const st
 
 std::vector<std::string> CheckOutput(const std::string& output) {
     static const char* const kMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
-                                         "runtime error:", "WARNING: ThreadSanitizer",
-                                         "terminate called", "Segmentation fault"};
+                                         "runtime error:",          "WARNING: ThreadSanitizer",
+                                         "terminate called",        "Segmentation fault"};
     std::vector<std::string> faults;
     for (const char* mark : kMarks) {
         const std::size_t at = output.find(mark);
@@ -126,10 +129,12 @@ std::vector<std::string> CheckDatabase(e2e::KeyloomApp& app) {
             faults.push_back(std::string(check.what) + ": " + rows[0][0]);
         }
     }
-    static const char* const kTexts[] = {
-        "SELECT name FROM t_profile_data", "SELECT name FROM t_macro_data",
-        "SELECT macro_desc FROM t_key_macro_data", "SELECT macro_desc || param FROM t_key_otherdata",
-        "SELECT desc FROM t_macrorecord", "SELECT value FROM t_config_data"};
+    static const char* const kTexts[] = {"SELECT name FROM t_profile_data",
+                                         "SELECT name FROM t_macro_data",
+                                         "SELECT macro_desc FROM t_key_macro_data",
+                                         "SELECT macro_desc || param FROM t_key_otherdata",
+                                         "SELECT desc FROM t_macrorecord",
+                                         "SELECT value FROM t_config_data"};
     for (const char* sql : kTexts) {
         for (const auto& row : app.Query(sql)) {
             if (!row.empty() && !ValidUtf8(row[0])) {
@@ -177,13 +182,13 @@ std::vector<std::string> CheckKeyboardTables(e2e::KeyloomApp& app,
         std::array<std::vector<KeyAssignment>, 2> layers;
         store.ListKeyAssignments(profile, 0, layers[0]);
         store.ListKeyAssignments(profile, 1, layers[1]);
-        const KeyMap wanted = BuildKeyMap(
-            std::span<const std::uint8_t, kKeyMapSize>(key_map.data(), kKeyMapSize), layers[0],
-            layers[1], order);
+        const KeyMap wanted =
+            BuildKeyMap(std::span<const std::uint8_t, kKeyMapSize>(key_map.data(), kKeyMapSize),
+                        layers[0], layers[1], order);
         if (!std::equal(wanted.begin(), wanted.end(), key_map.begin())) {
-            faults.push_back("key map of profile " + std::to_string(profile) +
-                             " lacks stored assignments:" +
-                             Differences(key_map, wanted, kSlotSize));
+            faults.push_back(
+                "key map of profile " + std::to_string(profile) +
+                " lacks stored assignments:" + Differences(key_map, wanted, kSlotSize));
         }
     }
 
@@ -193,8 +198,8 @@ std::vector<std::string> CheckKeyboardTables(e2e::KeyloomApp& app,
     const auto used = std::span<const std::uint8_t>(area.bytes.data(), area.used_length);
     if (macro_table.size() < used.size() ||
         !std::equal(used.begin(), used.end(), macro_table.begin())) {
-        faults.push_back("macro area (" + std::to_string(area.used_length) + " bytes used):" +
-                         Differences(macro_table, used, 4));
+        faults.push_back("macro area (" + std::to_string(area.used_length) +
+                         " bytes used):" + Differences(macro_table, used, 4));
     }
 
     // Colour map of the custom mode.
@@ -203,8 +208,9 @@ std::vector<std::string> CheckKeyboardTables(e2e::KeyloomApp& app,
     const ColourMap colour_map = BuildColourMap(colours);
     const std::vector<std::uint8_t> colour_table = app.KeyboardTable("colours");
     // With no colours stored the program has nothing to send: the keyboard keeps its own.
-    if (!colours.empty() && (colour_table.size() < colour_map.size() ||
-                             !std::equal(colour_map.begin(), colour_map.end(), colour_table.begin()))) {
+    if (!colours.empty() &&
+        (colour_table.size() < colour_map.size() ||
+         !std::equal(colour_map.begin(), colour_map.end(), colour_table.begin()))) {
         faults.push_back("colour map:" + Differences(colour_table, colour_map, 3));
     }
 
@@ -226,13 +232,15 @@ std::vector<std::string> CheckKeyboardTables(e2e::KeyloomApp& app,
     if (settings.size() >= kReportSize && factory.size() >= kReportSize) {
         Frame response{};
         std::copy_n(factory.begin(), kReportSize, response.begin());
-        const Frame write = MakeSettingsWriteFrame(response, light, GameFlagByte(win, alttab, altf4));
+        const Frame write =
+            MakeSettingsWriteFrame(response, light, GameFlagByte(win, alttab, altf4));
         // The keyboard keeps the report from its length byte on (report byte k is at k + 1).
         std::vector<std::uint8_t> wanted(write.begin() + kLengthByte + 1, write.end());
         const auto actual =
             std::span<const std::uint8_t>(settings).subspan(kLengthByte, wanted.size());
         if (!std::equal(wanted.begin(), wanted.end(), actual.begin())) {
-            faults.push_back("settings frame (light mode " + std::to_string(mode) + "), from byte " + std::to_string(kLengthByte) + ":" +
+            faults.push_back("settings frame (light mode " + std::to_string(mode) +
+                             "), from byte " + std::to_string(kLengthByte) + ":" +
                              Differences(actual, wanted, 1));
         }
     } else {
@@ -277,7 +285,8 @@ std::vector<std::string> CheckJobLog(const std::filesystem::path& log, JobLogFig
             }
             const auto it = posted.find(sequence);
             if (it == posted.end() || it->second != task) {
-                faults.push_back("job " + std::to_string(sequence) + " finished but was not posted");
+                faults.push_back("job " + std::to_string(sequence) +
+                                 " finished but was not posted");
             }
             if (task >= 4 && task <= 8) {
                 last_write_ok[task] = ran == 1 && ok == 1;

@@ -94,20 +94,19 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
         if (pings->SlowCount() != slow_seen) {
             slow_seen = pings->SlowCount();
             if (outcome.slow_steps.size() < 20) {
-                outcome.slow_steps.push_back("step " + std::to_string(step) + " (" +
-                                             walk.LastStep() + "): " +
-                                             std::to_string(static_cast<int>(pings->LastSlowMs())) +
-                                             " ms");
+                outcome.slow_steps.push_back(
+                    "step " + std::to_string(step) + " (" + walk.LastStep() +
+                    "): " + std::to_string(static_cast<int>(pings->LastSlowMs())) + " ms");
             }
         }
         if (!app.IsRunning()) {
             outcome.failed_step = outcome.steps;
             const std::string output = app.Output();
-            outcome.faults.push_back("the program ended during step " + std::to_string(step) +
-                                     " (" + walk.LastStep() + "), status " +
-                                     std::to_string(app.WaitForExit(1s).value_or(-1)) +
-                                     "; its output ends:\n" +
-                                     output.substr(output.size() > 4000 ? output.size() - 4000 : 0));
+            outcome.faults.push_back(
+                "the program ended during step " + std::to_string(step) + " (" + walk.LastStep() +
+                "), status " + std::to_string(app.WaitForExit(1s).value_or(-1)) +
+                "; its output ends:\n" +
+                output.substr(output.size() > 4000 ? output.size() - 4000 : 0));
             break;
         }
         if (pings->Figures().unanswered > 0) {
@@ -120,12 +119,12 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
         }
         if (verbose && step % 250 == 0) {
             const PingFigures figures = pings->Figures();
-            std::cout << "step " << step << " at "
-                      << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started)
-                             .count()
-                      << " s: " << walk.LastStep() << "; rss " << ResidentKilobytes(app.Pid()) / 1024
-                      << " MB; ping median " << figures.median_ms << " ms, worst "
-                      << figures.worst_ms << " ms" << std::endl;
+            std::cout
+                << "step " << step << " at "
+                << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count()
+                << " s: " << walk.LastStep() << "; rss " << ResidentKilobytes(app.Pid()) / 1024
+                << " MB; ping median " << figures.median_ms << " ms, worst " << figures.worst_ms
+                << " ms" << std::endl;
         }
         std::this_thread::sleep_for(30ms);
     }
@@ -143,8 +142,7 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
                        state["jobs_posted"] == state["jobs_done"] && !state["jobs_done"].empty();
             },
             120s);
-        outcome.settle_seconds =
-            std::chrono::duration<double>(Clock::now() - settle_start).count();
+        outcome.settle_seconds = std::chrono::duration<double>(Clock::now() - settle_start).count();
         if (!settled) {
             std::string text;
             for (const auto& [key, value] : state) {
@@ -187,14 +185,14 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
 void Report(const WalkOutcome& outcome, std::uint64_t seed, double seconds) {
     std::cout << "soak: seed " << seed << ", " << outcome.steps << " steps in " << seconds
               << " s\n  ping: " << outcome.pings.pings << " pings, median "
-              << outcome.pings.median_ms << " ms, 99th " << outcome.pings.p99_ms
-              << " ms, worst " << outcome.pings.worst_ms << " ms, over 100 ms "
-              << outcome.pings.over_100ms << ", unanswered " << outcome.pings.unanswered
-              << "\n  jobs: " << outcome.jobs.posted << " posted, " << outcome.jobs.finished
-              << " finished, " << outcome.jobs.not_sent << " writes not sent at first, "
-              << outcome.jobs.resends << " re-sends\n  rss: " << outcome.rss_start_kb / 1024
-              << " MB at the start, " << outcome.rss_end_kb / 1024
-              << " MB at the end\n  settled in " << outcome.settle_seconds << " s\n  steps:";
+              << outcome.pings.median_ms << " ms, 99th " << outcome.pings.p99_ms << " ms, worst "
+              << outcome.pings.worst_ms << " ms, over 100 ms " << outcome.pings.over_100ms
+              << ", unanswered " << outcome.pings.unanswered << "\n  jobs: " << outcome.jobs.posted
+              << " posted, " << outcome.jobs.finished << " finished, " << outcome.jobs.not_sent
+              << " writes not sent at first, " << outcome.jobs.resends
+              << " re-sends\n  rss: " << outcome.rss_start_kb / 1024 << " MB at the start, "
+              << outcome.rss_end_kb / 1024 << " MB at the end\n  settled in "
+              << outcome.settle_seconds << " s\n  steps:";
     for (const auto& [kind, count] : outcome.counts.actions) {
         std::cout << " " << kind << "=" << count;
     }
@@ -252,8 +250,8 @@ TEST(Soak, RandomWalkKeepsEverything) {
     }
     ADD_FAILURE() << "the walk with seed " << seed << " failed after " << outcome.steps
                   << " steps; the shortest failing prefix found is " << failing
-                  << " steps (replay: KEYLOOM_SOAK_SEED=" << seed << " KEYLOOM_SOAK_STEPS="
-                  << failing << ")" << faults.str();
+                  << " steps (replay: KEYLOOM_SOAK_SEED=" << seed
+                  << " KEYLOOM_SOAK_STEPS=" << failing << ")" << faults.str();
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ void WriteBrokenFiles(const std::filesystem::path& folder, std::uint64_t seed) {
         byte = static_cast<char>(rng() & 0xFF);
     }
     WriteFile(folder / "noise.xml", noise);
-    WriteFile(folder / "cut.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profile name=\"cut");
+    WriteFile(folder / "cut.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profile name=\"cut");
     std::string deep = "<?xml version=\"1.0\"?>";
     for (int i = 0; i < 5000; ++i) {
         deep += "<a>";
@@ -118,8 +119,7 @@ void Walk::Step(std::uint64_t index) {
     // takes the input first, as it would a user's.
     const std::vector<e2e::TopLevelWindow> windows = app_.Windows();
     for (const e2e::TopLevelWindow& window : windows) {
-        if (window.id == main_window_id_ && window.rect != main_window_ &&
-            resized_.empty()) {
+        if (window.id == main_window_id_ && window.rect != main_window_ && resized_.empty()) {
             resized_ = "the main window became " + std::to_string(window.rect.Width()) + "x" +
                        std::to_string(window.rect.Height()) + " at (" +
                        std::to_string(window.rect.left) + "," + std::to_string(window.rect.top) +
@@ -171,8 +171,9 @@ std::vector<Walk::Shown> Walk::ShownControls() {
     const auto state = app_.State();
     auto number = [&](const char* key) {
         const auto it = state.find(key);
-        return it == state.end() || it->second.empty() ? 0U
-                                                       : static_cast<unsigned>(std::stoul(it->second));
+        return it == state.end() || it->second.empty()
+                   ? 0U
+                   : static_cast<unsigned>(std::stoul(it->second));
     };
     std::vector<unsigned> pages{number("page")};
     if (pages.front() == kDevicePage) {
@@ -216,10 +217,10 @@ void Walk::ActOnControl(Rng& rng) {
     const int x = Within(rng, r.left + 1, r.right - 1);
     const int y = Within(rng, r.top + 1, r.bottom - 1);
     e2e::XDisplay& display = app_.Display();
-    const std::string what = control.kind + " " + std::to_string(control.page) + "/" +
-                             std::to_string(control.id);
-    const bool picture = control.kind == "keyboard" || control.kind == "area" ||
-                         control.kind == "list";
+    const std::string what =
+        control.kind + " " + std::to_string(control.page) + "/" + std::to_string(control.id);
+    const bool picture =
+        control.kind == "keyboard" || control.kind == "area" || control.kind == "list";
     if (control.kind == "edit") {
         display.Click(r.CenterX(), r.CenterY());
         if (Below(rng, 2) == 0) {
@@ -292,10 +293,14 @@ void Walk::PressSomething(Rng& rng) {
         const char* name;
     };
     static const Key kKeys[] = {
-        {XK_Escape, e2e::kNoModifier, "Escape"}, {XK_Return, e2e::kNoModifier, "Return"},
-        {XK_Tab, e2e::kNoModifier, "Tab"},       {XK_Delete, e2e::kNoModifier, "Delete"},
-        {XK_BackSpace, e2e::kNoModifier, "BackSpace"}, {XK_a, e2e::kControl, "Ctrl+A"},
-        {XK_Down, e2e::kNoModifier, "Down"},     {XK_F5, e2e::kNoModifier, "F5"},
+        {XK_Escape, e2e::kNoModifier, "Escape"},
+        {XK_Return, e2e::kNoModifier, "Return"},
+        {XK_Tab, e2e::kNoModifier, "Tab"},
+        {XK_Delete, e2e::kNoModifier, "Delete"},
+        {XK_BackSpace, e2e::kNoModifier, "BackSpace"},
+        {XK_a, e2e::kControl, "Ctrl+A"},
+        {XK_Down, e2e::kNoModifier, "Down"},
+        {XK_F5, e2e::kNoModifier, "F5"},
     };
     const Key& key = kKeys[Below(rng, static_cast<int>(std::size(kKeys)))];
     app_.Display().Press(key.keysym, key.modifiers);

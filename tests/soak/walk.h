@@ -75,7 +75,7 @@ private:
     std::uint64_t read_only_until_ = 0;  // the step that makes the database writable again
     bool plugged_ = true;
     std::uint64_t unplugged_at_ = 0;  // the step that last unplugged the keyboard
-    int popup_steps_ = 0;  // steps in a row that found a window above the main one
+    int popup_steps_ = 0;             // steps in a row that found a window above the main one
     std::uint64_t step_ = 0;
     std::string last_step_;
     WalkCounts counts_;

@@ -55,7 +55,7 @@ private:
     std::wstring caption_;
     MacroStep step_;
     bool capturing_ = false;
-    bool captured_ = false;  // a key was pressed since the key field opened
+    bool captured_ = false;       // a key was pressed since the key field opened
     bool key_for_field_ = false;  // the key being handled arrived while the field captured
     Tessera::MEdit* key_field_ = nullptr;
     Tessera::MEdit* delay_field_ = nullptr;
