@@ -9,7 +9,10 @@
 //   state                     -> ok page=41 subpage=60 ...
 //   rect <page> <control>     -> ok <left> <top> <right> <bottom>  (screen coordinates)
 //   window                    -> ok <left> <top> <right> <bottom>
+//   controls <page>           -> ok [<id>:<kind>:<left>:<top>:<right>:<bottom> ...]
+//                                       (every control the page shows, kinds as ShownControls)
 //   unplug | replug           -> ok
+//   fault <knob> <number>     -> ok     (latency ms | drop | fail-writes | stale, virtual only)
 //   press-action <kind> <id>  -> ok     (the virtual keyboard reports an action key; decimal,
 //                                       kind 80 application, 96 website or text)
 //   table <name>              -> ok <bytes as hex>
