@@ -48,6 +48,26 @@ long ResidentKilobytes(long pid) {
     return 0;
 }
 
+// A failed walk's program output, job log and database, kept where the replay line points
+// (the walk's own folder goes with the program): <working folder>/soak-failures/seed-<seed>/.
+void KeepEvidence(e2e::KeyloomApp& app, std::uint64_t seed) {
+    const std::filesystem::path keep =
+        std::filesystem::current_path() / "soak-failures" / ("seed-" + std::to_string(seed));
+    std::error_code error;
+    std::filesystem::create_directories(keep, error);
+    for (const char* name : {"first.log", "jobs.log"}) {
+        std::filesystem::copy_file(app.Folder() / name, keep / name,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+    }
+    const std::filesystem::path data = app.Home() / "Documents";
+    std::filesystem::copy(data, keep / "Documents",
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing,
+                          error);
+    std::cout << "soak: the program's output, job log and data are kept in " << keep.string()
+              << std::endl;
+}
+
 struct WalkOutcome {
     std::vector<std::string> faults;
     std::uint64_t steps = 0;        // steps taken
@@ -99,6 +119,12 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
                     "): " + std::to_string(static_cast<int>(pings->LastSlowMs())) + " ms");
             }
         }
+        // A ping that found the connection closed may be the first sign of an ending
+        // program: look again a moment later before calling it a hang.
+        const bool ping_lost = pings->Figures().unanswered > 0;
+        if (ping_lost && app.IsRunning()) {
+            std::this_thread::sleep_for(1s);
+        }
         if (!app.IsRunning()) {
             outcome.failed_step = outcome.steps;
             const std::string output = app.Output();
@@ -109,7 +135,7 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
                 output.substr(output.size() > 4000 ? output.size() - 4000 : 0));
             break;
         }
-        if (pings->Figures().unanswered > 0) {
+        if (ping_lost) {
             outcome.failed_step = outcome.steps;
             outcome.faults.push_back("the UI thread left a ping unanswered for " +
                                      std::to_string(PingMonitor::kHangLimit.count()) +
@@ -176,6 +202,9 @@ WalkOutcome RunWalk(e2e::XDisplay& display, std::uint64_t seed, std::uint64_t st
         outcome.faults.push_back(std::move(fault));
     }
     outcome.counts = walk.Counts();
+    if (!outcome.faults.empty() || !walk.MainWindowChange().empty()) {
+        KeepEvidence(app, seed);
+    }
     if (!walk.MainWindowChange().empty()) {
         outcome.faults.push_back(walk.MainWindowChange());
     }
