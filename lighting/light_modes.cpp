@@ -45,12 +45,20 @@ LightSetting DefaultLightSetting(const LightModeDefault& mode) {
     return row;
 }
 
+std::vector<LightSetting> DefaultLightSettings() {
+    std::vector<LightSetting> rows;
+    for (const LightModeDefault& mode : kDefaults) {
+        rows.push_back(DefaultLightSetting(mode));
+    }
+    return rows;
+}
+
 bool EnsureDefaultLightModes(ConfigDatabase& database) {
     if (database.CountLightSettings() >= 1) {
         return false;
     }
-    for (const LightModeDefault& mode : kDefaults) {
-        database.AddLightSetting(DefaultLightSetting(mode));
+    for (const LightSetting& row : DefaultLightSettings()) {
+        database.AddLightSetting(row);
     }
     database.SetActiveLightMode(kFirstActiveLightMode);
     return true;

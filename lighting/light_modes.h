@@ -7,6 +7,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "store/records.h"
 
@@ -45,6 +46,9 @@ std::span<const LightModeDefault> DefaultLightModes();
 
 // The default row of one mode, its name the text of its text id in the current language.
 LightSetting DefaultLightSetting(const LightModeDefault& mode);
+
+// The default rows of every mode, in insertion order, none of them active.
+std::vector<LightSetting> DefaultLightSettings();
 
 // When the table has no row: inserts the defaults in order and makes mode 6 active. True
 // when it wrote them.

@@ -502,14 +502,15 @@ bool ConfigDatabase::OpenDatabase(const std::wstring& folder, const std::wstring
     return result;
 }
 
-bool ConfigDatabase::ResetDatabase(const std::wstring& folder, const std::wstring& name) {
+bool ConfigDatabase::ResetDatabase(const std::wstring& folder, const std::wstring& name,
+                                   const FactoryContents& contents) {
     bool result = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         result = OpenOrCreateLocked(folder, name);
     }
     opened_ = result;
-    return result && DeleteAllData();
+    return result && DeleteAllData(contents);
 }
 
 bool ConfigDatabase::CreateSchema() {
@@ -537,20 +538,28 @@ void ConfigDatabase::InsertDefaultConfig() {
     // Locked like every other write: an unlocked insert could land between another thread's
     // insert and its reading of the new row id.
     std::lock_guard<std::mutex> guard(lock_);
-    for (const auto& setting : kDefaultSettings) {
-        BoundStatement insert(*this, kInsertMissingConfig);
-        insert.Int(kGlobalProfile)
-            .Utf8(setting.key)
-            .Utf8(setting.value)
-            .Int(kGlobalProfile)
-            .Utf8(setting.key)
-            .Step();
-    }
+    InsertDefaultConfigLocked();
 }
 
-bool ConfigDatabase::DeleteAllData() {
+bool ConfigDatabase::InsertDefaultConfigLocked() {
+    bool stored = true;
+    for (const auto& setting : kDefaultSettings) {
+        BoundStatement insert(*this, kInsertMissingConfig);
+        stored = insert.Int(kGlobalProfile)
+                     .Utf8(setting.key)
+                     .Utf8(setting.value)
+                     .Int(kGlobalProfile)
+                     .Utf8(setting.key)
+                     .Run() &&
+                 stored;
+    }
+    return stored;
+}
+
+bool ConfigDatabase::DeleteAllData(const FactoryContents& contents) {
     std::lock_guard<std::mutex> guard(lock_);
-    // All or nothing: a wipe cut short would leave profiles without their keys.
+    // All or nothing: a wipe cut short would leave profiles without their keys, and a wipe
+    // whose refill failed would leave a store the pages cannot show.
     if (!IsOpen() || Execute("BEGIN IMMEDIATE") != kSqliteOk) {
         return false;
     }
@@ -558,6 +567,17 @@ bool ConfigDatabase::DeleteAllData() {
     for (const char* sql : kWipeAll) {
         BoundStatement wipe(*this, sql);
         wiped = wiped && wipe.Run();
+    }
+    // The id counters start again, so the first profile is profile 1, which the settings rows
+    // are filed under.
+    for (std::size_t i = 0; wiped && i < contents.profile_names.size(); ++i) {
+        wiped = AddProfileLocked(contents.profile_names[i], i == 0 ? 1 : 0) > 0 &&
+                (i != 0 || InsertDefaultConfigLocked());
+    }
+    for (const LightSetting& setting : contents.light_settings) {
+        LightSetting row = setting;
+        row.status = row.mode == contents.active_light_mode ? 1 : 0;
+        wiped = wiped && AddLightSettingLocked(row) > 0;
     }
     if (wiped && Execute("COMMIT") == kSqliteOk) {
         return true;
@@ -597,8 +617,12 @@ bool ConfigDatabase::SetConfigValue(const std::wstring& key, const std::wstring&
 
 int ConfigDatabase::AddProfile(const ProfileInfo& info) {
     std::lock_guard<std::mutex> guard(lock_);
+    return AddProfileLocked(info.name, 0);
+}
+
+int ConfigDatabase::AddProfileLocked(const std::wstring& name, int status) {
     BoundStatement insert(*this, "INSERT INTO t_profile_data(name, status) VALUES (?, ?);");
-    insert.Text(info.name).Int(0);
+    insert.Text(name).Int(status);
     return StepInsert(*this, insert, "t_profile_data");
 }
 
@@ -743,6 +767,10 @@ int ConfigDatabase::CountLightSettings() {
 
 int ConfigDatabase::AddLightSetting(const LightSetting& s) {
     std::lock_guard<std::mutex> guard(lock_);
+    return AddLightSettingLocked(s);
+}
+
+int ConfigDatabase::AddLightSettingLocked(const LightSetting& s) {
     BoundStatement insert(
         *this,
         "INSERT INTO t_light_data(profile, name, mode, brightness, speed, "

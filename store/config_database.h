@@ -44,6 +44,15 @@ enum class BackupState {
     kFailed,    // the copy could not be written; nothing was left half-written
 };
 
+// What a store holds right after a factory restore. Written in the wipe's own transaction, so
+// a restore can never leave a store without profiles or light modes.
+struct FactoryContents {
+    // Profile 1 first; it is made current, and the default settings are written with it.
+    std::vector<std::wstring> profile_names;
+    std::vector<LightSetting> light_settings;
+    int active_light_mode = 0;
+};
+
 class ConfigDatabase : public SQLiteDB {
 public:
     // How long an open or a table operation waits for another program's lock on the file.
@@ -55,14 +64,17 @@ public:
     // Lifecycle. `folder` ends with a path separator; `name` is "kb_data" in the program.
     // Never overwrites, deletes or alters what a file holds beyond adding missing tables.
     bool OpenDatabase(const std::wstring& folder, const std::wstring& name);
-    // Opens the file and empties every table in one transaction; false when either failed
-    // (nothing is then deleted).
-    bool ResetDatabase(const std::wstring& folder, const std::wstring& name);
+    // Opens the file, empties every table and writes `contents` in one transaction; false when
+    // any part failed (nothing is then deleted).
+    bool ResetDatabase(const std::wstring& folder, const std::wstring& name,
+                       const FactoryContents& contents = {});
     bool CreateSchema();
     // Adds each default setting that is not stored yet; settings already there keep their
     // values, so running it again adds nothing.
     void InsertDefaultConfig();
-    bool DeleteAllData();  // false, with nothing deleted, when the wipe failed
+    // Empties every table and writes `contents`, all or nothing: false, with nothing deleted,
+    // when any part failed.
+    bool DeleteAllData(const FactoryContents& contents = {});
     bool IsOpened() const { return opened_; }
     // The file's path as the system's bytes (what SQLite is given).
     const std::string& DatabasePath() const { return path_; }
@@ -153,6 +165,9 @@ private:
     // The program's tables whose columns do not begin with the program's, in order.
     std::vector<std::string> MismatchedTablesLocked();
     void MakeBackupLocked();
+    bool InsertDefaultConfigLocked();  // false when a row could not be written
+    int AddProfileLocked(const std::wstring& name, int status);
+    int AddLightSettingLocked(const LightSetting& setting);
 
     std::mutex lock_;
     std::string path_;

@@ -11,25 +11,34 @@ constexpr int kProfileTextId = 110;
 constexpr int kLcidChinese = 2052;
 constexpr int kLcidEnglish = 1033;
 
-ProfileInfo NamedProfile(const std::wstring& prefix, int number) {
-    ProfileInfo info;
-    info.name = prefix + L" " + std::to_wstring(number);
-    return info;
-}
+constexpr int kDefaultProfileCount = 3;
 
 }  // namespace
+
+std::vector<std::wstring> DefaultProfileNames() {
+    const std::wstring prefix = LoadText(kProfileTextId);
+    std::vector<std::wstring> names;
+    for (int number = 1; number <= kDefaultProfileCount; ++number) {
+        names.push_back(prefix + L" " + std::to_wstring(number));
+    }
+    return names;
+}
 
 int LoadProfilesWithDefaults(ConfigDatabase& database, std::vector<ProfileInfo>& profiles) {
     if (database.ListProfiles(profiles) > 0) {
         return static_cast<int>(profiles.size());
     }
-    const std::wstring prefix = LoadText(kProfileTextId);
-    // The id counters are empty here, so this becomes profile 1, the profile the settings,
-    // lighting and music rows are filed under.
-    database.AddProfile(NamedProfile(prefix, 1));
-    database.InsertDefaultConfig();
-    database.AddProfile(NamedProfile(prefix, 2));
-    database.AddProfile(NamedProfile(prefix, 3));
+    // The id counters are empty here, so the first becomes profile 1, the profile the
+    // settings, lighting and music rows are filed under.
+    const std::vector<std::wstring> names = DefaultProfileNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ProfileInfo info;
+        info.name = names[i];
+        database.AddProfile(info);
+        if (i == 0) {
+            database.InsertDefaultConfig();
+        }
+    }
     database.SetCurrentProfile(1);
     return database.ListProfiles(profiles);
 }

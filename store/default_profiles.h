@@ -11,6 +11,10 @@
 
 namespace keyloom {
 
+// "<text 110> 1" to "<text 110> 3" in the current language: the profiles a fresh or
+// factory-restored store starts with, profile 1 first.
+std::vector<std::wstring> DefaultProfileNames();
+
 // Lists the profiles; when there are none, first creates "<text 110> 1" (with the default
 // settings rows), "<text 110> 2" and "<text 110> 3" in the current language and makes
 // profile 1 current. Returns the number of profiles listed.

@@ -235,6 +235,11 @@ void Report(const WalkOutcome& outcome, std::uint64_t seed, double seconds) {
         std::cout << "\n  read-only database phases this machine could not make: "
                   << outcome.counts.read_only_refused;
     }
+    // Said now, not only after the shrinking: a long walk's prefix search can take longer
+    // than the walk itself.
+    for (const std::string& fault : outcome.faults) {
+        std::cout << "\n  fault: " << fault;
+    }
     std::cout << std::endl;
 }
 

@@ -477,6 +477,40 @@ TEST_F(StoreTest, FactoryResetEmptiesEveryTableAndRestartsIds) {
     EXPECT_FALSE(std::filesystem::exists(BackupFile()));  // a reset makes no backup
 }
 
+// A restore writes its defaults in the wipe's transaction: the store is never seen empty, and
+// a refill that fails part way leaves everything as it was.
+TEST_F(StoreTest, FactoryResetWritesItsContentsAllOrNothing) {
+    FactoryContents contents;
+    contents.profile_names = {L"P 1", L"P 2", L"P 3"};
+    contents.light_settings = {{0, 1, L"Static", 1, 100, 2, 0, 0, 0, 0xFF, 0x33, 71, 0},
+                               {0, 1, L"Wave", 6, 100, 2, 0, 0, 0, 0xFF, 0x37, 76, 0}};
+    contents.active_light_mode = 6;
+
+    ASSERT_TRUE(db_.ResetDatabase(folder_.Wide(), kDatabaseName, contents));
+    std::vector<ProfileInfo> profiles;
+    ASSERT_EQ(db_.ListProfiles(profiles), 3);
+    EXPECT_EQ(profiles[0].profile, 1);
+    EXPECT_EQ(profiles[2].name, L"P 3");
+    EXPECT_EQ(db_.GetCurrentProfile(), 1);
+    EXPECT_EQ(db_.GetActiveLightMode(), 6);
+    EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_light_data WHERE status = 1"), 1);
+    std::wstring value;
+    EXPECT_TRUE(db_.GetConfigValue(L"disable_win", value));
+    const int config_rows = QueryInt(db_, "SELECT count(*) FROM t_config_data");
+
+    ASSERT_GT(db_.AddMacro(L"kept"), 0);
+    // The light rows are refused, so the refill fails after the wipe and the profiles.
+    ASSERT_EQ(db_.Execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON t_light_data "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              0);
+    EXPECT_FALSE(db_.DeleteAllData(contents));
+    EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_macro_data"), 1);
+    EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_profile_data"), 3);
+    EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_light_data"), 2);
+    EXPECT_EQ(QueryInt(db_, "SELECT count(*) FROM t_config_data"), config_rows);
+    EXPECT_EQ(db_.GetActiveLightMode(), 6);
+}
+
 TEST(ConfigDatabaseFiles, FactoryResetWithoutAFileCreatesIt) {
     TempFolder folder;
     std::filesystem::create_directories(folder.path() / "db");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lighting/light_modes.h"
 #include "tessera/controls/button.h"
 #include "tessera/controls/check_buttons.h"
 #include "tests/ui/key_keyboard_rig.h"
@@ -67,7 +68,7 @@ TEST_F(SettingPageTest, FillChecksABoxOnlyForTheExactValueOne) {
     EXPECT_EQ(page_->GameBox(2)->GetCheck(), 0);
 }
 
-TEST_F(SettingPageTest, RestoreFactoryChangesNothingWhenDeclinedAndWipesWhenAccepted) {
+TEST_F(SettingPageTest, RestoreFactoryChangesNothingWhenDeclinedAndRestoresWhenAccepted) {
     host_->database.InsertDefaultConfig();
     host_->database.SetConfigValue(L"disable_win", L"1");
     ProfileInfo profile;
@@ -86,8 +87,14 @@ TEST_F(SettingPageTest, RestoreFactoryChangesNothingWhenDeclinedAndWipesWhenAcce
 
     host_->message_answers = {kMessageResultOk};
     ClickControl(*page_->RestoreButton());
-    EXPECT_EQ(host_->database.ListProfiles(profiles), 0);
-    EXPECT_EQ(Stored(L"disable_win"), L"(missing)");
+    // The store is the factory one at once, before the keyboard is reached: were the keyboard
+    // away, or the folder read-only when it comes back, it must not stay empty.
+    ASSERT_EQ(host_->database.ListProfiles(profiles), 3);
+    EXPECT_NE(profiles[0].name, L"Mine");
+    EXPECT_EQ(host_->database.GetCurrentProfile(), 1);
+    EXPECT_EQ(Stored(L"disable_win"), L"0");
+    EXPECT_EQ(host_->database.GetActiveLightMode(), kFirstActiveLightMode);
+    EXPECT_EQ(host_->database.CountLightSettings(), static_cast<int>(DefaultLightModes().size()));
     EXPECT_EQ(host_->macro_page_resets, 1);
     EXPECT_EQ(host_->jobs, std::vector<WorkerTask>{WorkerTask::kFactoryReset});
     ASSERT_TRUE(rig_.Run(host_->jobs, host_->session));

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "lighting/light_modes.h"
 #include "localization/load_text.h"
 #include "platform/fs_path.h"
 #include "store/config_database.h"
+#include "store/default_profiles.h"
 #include "tessera/controls/button.h"
 #include "tessera/controls/check_buttons.h"
 #include "tessera/controls/picture.h"
@@ -157,7 +159,11 @@ void SettingPage::RestoreFactory() {
         return;
     }
     ConfigDatabase& database = Host().Database();
-    if (!database.ResetDatabase(DatabaseFolder(database), L"kb_data")) {
+    // The defaults go in with the wipe: a store left empty (the keyboard away, or the folder
+    // turning read-only before the read-out) would stay without profiles and light modes.
+    const FactoryContents contents{DefaultProfileNames(), DefaultLightSettings(),
+                                   kFirstActiveLightMode};
+    if (!database.ResetDatabase(DatabaseFolder(database), L"kb_data", contents)) {
         // Resetting only the keyboard would leave it at odds with everything stored.
         Host().ShowMessage(LoadText(kTextNotSaved), LoadText(kTextRestoreFactory), kMessageOk);
         return;
