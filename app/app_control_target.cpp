@@ -172,6 +172,9 @@ bool AppControlTarget::PressActionKey(unsigned kind, unsigned action_id) {
     return true;
 }
 
+// A short answer stops in the data, as a report cut on a slow link would.
+constexpr std::size_t kShortAnswerMissingBytes = 8;
+
 bool AppControlTarget::SetFault(const std::string& knob, unsigned value) {
     if (keyboard_ == nullptr) {
         return false;
@@ -185,6 +188,12 @@ bool AppControlTarget::SetFault(const std::string& knob, unsigned value) {
         keyboard_->FailWrites(count);
     } else if (knob == "stale") {
         keyboard_->QueueStaleReports(std::min(count, 64));
+    } else if (knob == "short") {
+        keyboard_->ShortenAnswers(count, kShortAnswerMissingBytes);
+    } else if (knob == "misplace") {
+        keyboard_->MisplaceAnswers(count);
+    } else if (knob == "echo") {
+        keyboard_->SetEchoesPiece(value != 0);
     } else {
         return false;
     }

@@ -220,7 +220,8 @@ std::string ControlChannel::Answer(ControlTarget& target, const std::string& req
         const std::string_view knob = FirstWord(rest, value_word);
         const std::optional<unsigned> value = ParseUnsigned(value_word);
         if (!value) {
-            return "error usage: fault <latency|drop|fail-writes|stale> <number>";
+            return "error usage: fault <latency|drop|fail-writes|stale|short|misplace|echo> "
+                   "<number>";
         }
         return target.SetFault(std::string(knob), *value)
                    ? "ok"

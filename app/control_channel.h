@@ -12,7 +12,8 @@
 //   controls <page>           -> ok [<id>:<kind>:<left>:<top>:<right>:<bottom> ...]
 //                                       (every control the page shows, kinds as ShownControls)
 //   unplug | replug           -> ok
-//   fault <knob> <number>     -> ok     (latency ms | drop | fail-writes | stale, virtual only)
+//   fault <knob> <number>     -> ok     (latency ms | drop | fail-writes | stale | short |
+//                                       misplace | echo 0/1; virtual only)
 //   press-action <kind> <id>  -> ok     (the virtual keyboard reports an action key; decimal,
 //                                       kind 80 application, 96 website or text)
 //   table <name>              -> ok <bytes as hex>

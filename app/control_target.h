@@ -48,7 +48,9 @@ public:
     }
     // Virtual keyboard only: turns a fault knob. "latency" (answer delay in ms), "drop" (the
     // next answers lost), "fail-writes" (the next writes refused), "stale" (old answers
-    // queued). False for another knob or without a virtual keyboard.
+    // queued), "short" (the next answers cut 8 bytes short), "misplace" (the next answers
+    // name another piece), "echo" (1: answers repeat the request's length and offset, 0: they
+    // do not). False for another knob or without a virtual keyboard.
     virtual bool SetFault(const std::string& knob, unsigned value) {
         (void)knob, (void)value;
         return false;

@@ -1,11 +1,21 @@
 #include "device/device_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "device/hidapi_library.h"
 
 namespace keyloom {
+
+// What an answer must look like to stand for the request in flight.
+struct AnswerExpectation {
+    std::size_t min_length = 1;
+    std::optional<std::uint8_t> command;
+    // Report bytes 4..6 (length, offset) the answer must echo.
+    std::optional<std::array<std::uint8_t, 3>> piece;
+};
+
 namespace {
 
 // Pauses and time-outs of the protocol, in milliseconds.
@@ -18,6 +28,10 @@ constexpr int kDrainPause = 10;
 // Old answers a read may drain before its request. A keyboard that keeps sending more is
 // flooding the interface: the exchange fails instead of holding the device lock for ever.
 constexpr int kMaxDrainedReports = 64;
+// The longest the ladder waits for a request's answer after its first write; the answers
+// owed to repeated writes are never waited for longer than this each.
+constexpr int kLadderSpan = kLadderShortPause + kCommandReadTimeout + kLadderShortPause +
+                            kCommandReadTimeout + 2 * (2 * kLadderLongPause + kCommandReadTimeout);
 constexpr int kStreamPause = 2;
 constexpr int kStreamReadTimeout = 10;
 
@@ -30,20 +44,31 @@ bool g_process_manager_created = false;
 struct ResponseBuffer {
     Report bytes{};
     std::size_t valid = 0;
+    int received = 0;  // reads that delivered anything, taken or not
 
-    // True when this read delivered an acknowledgement. With `expected_command` set, an
-    // acknowledgement of another command (a late answer to an earlier request) is not taken.
-    bool Read(HidDevice& device, int timeout_ms, std::optional<std::uint8_t> expected_command) {
+    // True when this read delivered an acknowledgement that answers the request. An answer
+    // that is too short, names another command or another piece is counted as received but
+    // neither taken nor copied: its missing bytes would otherwise read as the request's zeros.
+    bool Read(HidDevice& device, int timeout_ms, const AnswerExpectation& expected) {
         Report incoming{};
         const int count = device.ReadTimeout(incoming.data(), incoming.size(), timeout_ms);
         if (count <= 0) {
             return false;
         }
-        if (expected_command && count > static_cast<int>(kCommandByte) &&
-            incoming[kMarkerByte] == kAckMarker && incoming[kCommandByte] != *expected_command) {
+        ++received;
+        const auto length = std::min(static_cast<std::size_t>(count), incoming.size());
+        if (length < expected.min_length) {
             return false;
         }
-        const auto length = std::min(static_cast<std::size_t>(count), incoming.size());
+        if (incoming[kMarkerByte] == kAckMarker) {
+            if (expected.command && incoming[kCommandByte] != *expected.command) {
+                return false;
+            }
+            if (expected.piece && !std::equal(expected.piece->begin(), expected.piece->end(),
+                                              incoming.begin() + kLengthByte)) {
+                return false;
+            }
+        }
         std::copy_n(incoming.begin(), length, bytes.begin());
         valid = std::max(valid, length);
         return incoming[kMarkerByte] == kAckMarker;
@@ -229,15 +254,18 @@ void CDeviceManager::Pause(int milliseconds) {
 }
 
 bool CDeviceManager::CommandLadder(HidDevice& device, Frame& frame, std::size_t write_length,
-                                   std::optional<std::uint8_t> expected_command) {
+                                   const AnswerExpectation& expected) {
     if (!WriteSucceeded(device.Write(frame.data(), write_length))) {
         Pause(kCommandPause);
         if (!WriteSucceeded(device.Write(frame.data(), write_length))) {
             return false;
         }
     }
+    int writes = 1;
+    const Clock::TimePoint first_write = clock_.Now();
+    Clock::TimePoint last_write = first_write;
     ResponseBuffer response;
-    auto read = [&] { return response.Read(device, kCommandReadTimeout, expected_command); };
+    auto read = [&] { return response.Read(device, kCommandReadTimeout, expected); };
     Pause(kLadderShortPause);
     bool acknowledged = read();
     if (!acknowledged) {
@@ -248,12 +276,36 @@ bool CDeviceManager::CommandLadder(HidDevice& device, Frame& frame, std::size_t 
     // read after them tells.
     for (int retry = 0; retry < 2 && !acknowledged; ++retry) {
         Pause(kLadderLongPause);
-        (void)device.Write(frame.data(), write_length);
+        if (WriteSucceeded(device.Write(frame.data(), write_length))) {
+            ++writes;
+            last_write = clock_.Now();
+        }
         Pause(kLadderLongPause);
         acknowledged = read();
     }
+    if (acknowledged && writes > response.received) {
+        DrainOwedAnswers(device, writes - response.received, last_write - first_write);
+    }
     response.CopyTo(frame);
     return frame[kMarkerByte] == kAckMarker;
+}
+
+void CDeviceManager::DrainOwedAnswers(HidDevice& device, int owed, Clock::Duration write_span) {
+    // A keyboard answers every copy of a repeated request, each as long after its write as
+    // the first answer came after the first write: the answers still owed belong to this
+    // exchange, not to the next one. A lost answer costs at most this wait.
+    const Clock::TimePoint deadline =
+        clock_.Now() + write_span + std::chrono::milliseconds(kCommandReadTimeout);
+    for (; owed > 0; --owed) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - clock_.Now()).count();
+        Report late{};
+        if (left <= 0 ||
+            device.ReadTimeout(late.data(), late.size(),
+                               static_cast<int>(std::min<long long>(left, kLadderSpan))) <= 0) {
+            return;
+        }
+    }
 }
 
 bool CDeviceManager::SendCommand(Frame& frame, int keyboard_index) {
@@ -264,10 +316,10 @@ bool CDeviceManager::SendCommand(Frame& frame, int keyboard_index) {
     }
     Pause(kCommandPause);
     frame[1 + kChecksumByte] = FrameChecksum(frame, 63);
-    return CommandLadder(*device, frame, kFrameSize, std::nullopt);
+    return CommandLadder(*device, frame, kFrameSize, AnswerExpectation{});
 }
 
-bool CDeviceManager::ReadCommand(Frame& frame, int keyboard_index) {
+bool CDeviceManager::ReadCommand(Frame& frame, int keyboard_index, const ReadAnswerCheck& check) {
     std::lock_guard lock(mutex_);
     HidDevice* device = DeviceAt(keyboard_index);
     if (device == nullptr) {
@@ -285,8 +337,19 @@ bool CDeviceManager::ReadCommand(Frame& frame, int keyboard_index) {
         Pause(kDrainPause);
     }
     // The answer's data is used: an answer to another request (one that came later than the
-    // drain waited, when the keyboard is slow) must not stand in for it.
-    return CommandLadder(*device, frame, kReportSize, frame[1 + kCommandByte]);
+    // drain waited, when the keyboard is slow) must not stand in for it, nor may an answer
+    // that stops before the data it was asked for.
+    AnswerExpectation expected;
+    expected.command = frame[1 + kCommandByte];
+    expected.min_length =
+        check.min_length != 0
+            ? check.min_length
+            : kDataByte + std::min<std::size_t>(frame[1 + kLengthByte], kPieceSize);
+    if (check.piece_echoed) {
+        expected.piece = std::array<std::uint8_t, 3>{
+            frame[1 + kLengthByte], frame[1 + kOffsetLowByte], frame[1 + kOffsetHighByte]};
+    }
+    return CommandLadder(*device, frame, kReportSize, expected);
 }
 
 bool CDeviceManager::SendStream(Frame& frame, int keyboard_index) {
@@ -305,7 +368,7 @@ bool CDeviceManager::SendStream(Frame& frame, int keyboard_index) {
     }
     Pause(kStreamPause);
     ResponseBuffer response;
-    (void)response.Read(*device, kStreamReadTimeout, std::nullopt);
+    (void)response.Read(*device, kStreamReadTimeout, AnswerExpectation{});
     response.CopyTo(frame);
     return frame[kMarkerByte] == kAckMarker;
 }

@@ -61,6 +61,18 @@ struct DeviceEntryInfo {
     int release_number = 0;
 };
 
+// What the answer of a read must carry besides its command to stand for the request.
+struct ReadAnswerCheck {
+    // Bytes the answer must hold; 0: the header and the data the request's length asks for.
+    // A shorter answer is no answer: its missing bytes would read as the request's zeros.
+    std::size_t min_length = 0;
+    // The keyboard echoes each request's length and offset (report bytes 4..6): an answer
+    // naming another piece is a late answer to another request.
+    bool piece_echoed = false;
+};
+
+struct AnswerExpectation;
+
 class CDeviceManager {
 public:
     // The manager the program runs with. The library must outlive it.
@@ -107,15 +119,21 @@ public:
     // entry.
     bool SendCommand(Frame& frame, int keyboard_index);  // checked exchange with retry ladder
     bool SendStream(Frame& frame, int keyboard_index);   // streamed light frames: one short read
-    bool ReadCommand(Frame& frame, int keyboard_index);  // drains stale input, 64-byte writes
+    // Drains stale input, writes 64 bytes, and takes only an answer that passes `check`.
+    bool ReadCommand(Frame& frame, int keyboard_index, const ReadAnswerCheck& check = {});
 
 private:
     HidDevice* DeviceAt(int keyboard_index) const;  // caller holds mutex_
     void CloseAllLocked();
     void ScanLocked();
     void Pause(int milliseconds);
+    // Writes, reads and retries. After an acknowledgement it waits for the answers the
+    // keyboard still owes for repeated writes of the request.
     bool CommandLadder(HidDevice& device, Frame& frame, std::size_t write_length,
-                       std::optional<std::uint8_t> expected_command);
+                       const AnswerExpectation& expected);
+    // Reads and discards up to `owed` answers, waiting no longer than the span between the
+    // request's first and last write plus one read time-out.
+    void DrainOwedAnswers(HidDevice& device, int owed, Clock::Duration write_span);
 
     HidLibrary& library_;
     Clock& clock_;

@@ -20,7 +20,7 @@ inline constexpr std::size_t kEntrySize = 3;
 
 using KeyMap = std::array<std::uint8_t, kKeyMapSize>;
 
-// The map to write: `base` (the map as last read from the keyboard) with the entry of
+// The map to write: `base` (the keyboard's factory map) with the entry of
 // every stored assignment of a key that has a matrix index written into its slot and
 // layer. Later assignments for the same slot win.
 KeyMap BuildKeyMap(std::span<const std::uint8_t, kKeyMapSize> base,

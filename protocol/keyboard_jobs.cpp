@@ -57,8 +57,8 @@ public:
     bool Command(Frame& frame, int keyboard_index) {
         return Count(devices_.SendCommand(frame, keyboard_index));
     }
-    bool Read(Frame& frame, int keyboard_index) {
-        return Count(devices_.ReadCommand(frame, keyboard_index));
+    bool Read(Frame& frame, int keyboard_index, const ReadAnswerCheck& check = {}) {
+        return Count(devices_.ReadCommand(frame, keyboard_index, check));
     }
     bool Stream(Frame& frame, int keyboard_index) {
         return Count(devices_.SendStream(frame, keyboard_index));
@@ -114,19 +114,32 @@ void KeyboardJobs::Pause(int milliseconds) {
     clock_.SleepFor(std::chrono::milliseconds(milliseconds));
 }
 
-bool KeyboardJobs::ReadMap(Sequence& sequence, std::uint8_t command, std::span<std::uint8_t> target,
-                           int pause_ms) {
-    bool whole = true;
+ReadAnswerCheck KeyboardJobs::PieceCheck() const {
+    ReadAnswerCheck check;
+    check.piece_echoed = answers_echo_piece_.value_or(false);
+    return check;
+}
+
+KeyboardJobs::MapRead KeyboardJobs::ReadMap(Sequence& sequence, std::uint8_t command,
+                                            std::span<std::uint8_t> target, int pause_ms) {
+    MapRead read;
+    const ReadAnswerCheck check = PieceCheck();
     for (const TransferPiece& piece : PlanPieces(kKeyMapSize)) {
         Frame frame = MakePieceFrame(command, piece.offset, piece.length);
-        whole = sequence.Read(frame, kDataKeyboardIndex) && whole;
+        const Frame request = frame;
+        const bool acknowledged = sequence.Read(frame, kDataKeyboardIndex, check);
+        read.whole = acknowledged && read.whole;
+        read.echoed =
+            acknowledged && read.echoed &&
+            std::equal(request.begin() + 1 + kLengthByte, request.begin() + 1 + kOffsetHighByte + 1,
+                       frame.begin() + kLengthByte);
         if (pause_ms > 0) {
             Pause(pause_ms);
         }
         const auto data = ResponseData(frame);
         std::copy(data.begin(), data.end(), target.begin() + piece.offset);
     }
-    return whole;
+    return read;
 }
 
 ReadOutResult KeyboardJobs::ReadKeyboard(const JobContext& context, bool compare_with_store) {
@@ -135,14 +148,23 @@ ReadOutResult KeyboardJobs::ReadKeyboard(const JobContext& context, bool compare
     sequence.Command(command::kBegin, context.keyboard_index);
 
     key_map_copy_.fill(0);
-    key_map_held_ = ReadMap(sequence, command::kReadKeyMap, key_map_copy_, kFirstMapPieceGapMs);
+    const MapRead first =
+        ReadMap(sequence, command::kReadKeyMap, key_map_copy_, kFirstMapPieceGapMs);
+    key_map_held_ = first.whole;
     if (!key_map_held_) {
-        // A partly read map must not become the base of a key map write: the next write
-        // reads it again.
+        // A partly read map is no map: the copy must not stand for the keyboard's.
         key_map_copy_.fill(0);
     }
     std::array<std::uint8_t, kSecondMapBufferSize> second{};
-    const bool second_whole = ReadMap(sequence, command::kReadSecondKeyMap, second, 0);
+    const MapRead factory = ReadMap(sequence, command::kReadSecondKeyMap, second, 0);
+    const bool second_whole = factory.whole;
+    if (second_whole && !factory_map_held_) {
+        std::copy_n(second.begin(), kKeyMapSize, factory_map_.begin());
+        factory_map_held_ = true;
+    }
+    if (first.whole && second_whole && !answers_echo_piece_) {
+        answers_echo_piece_ = first.echoed && factory.echoed;
+    }
 
     // Comparing maps that did not arrive whole would wipe assignments the keyboard holds.
     if (key_map_held_ && second_whole && compare_with_store) {
@@ -158,12 +180,10 @@ ReadOutResult KeyboardJobs::ReadKeyboard(const JobContext& context, bool compare
                                      key.key_code)) {
                 continue;
             }
-            KeyAssignment none;
-            none.profile = context.current_profile;
-            none.fn_layer = key.fn_layer;
-            none.key_code = key.key_code;
-            database_.SaveKeyAssignment(none);
-            ++result.assignments_deleted;
+            if (database_.DeleteKeyAssignment(context.current_profile, key.fn_layer,
+                                              key.key_code)) {
+                ++result.assignments_deleted;
+            }
         }
     }
 
@@ -176,17 +196,17 @@ JobResult KeyboardJobs::WriteKeyMap(const JobContext& context) {
     Sequence sequence(devices_, result);
     sequence.Command(command::kBegin, context.keyboard_index);
 
-    if (!key_map_held_) {
-        key_map_copy_.fill(0);
-        key_map_held_ = ReadMap(sequence, command::kReadKeyMap, key_map_copy_, 0);
-        if (!key_map_held_) {
-            // Without the keyboard's own map the slots of unassigned keys would be
-            // overwritten with zeros. The store keeps the change for the next write.
-            key_map_copy_.fill(0);
+    if (!factory_map_held_) {
+        std::array<std::uint8_t, kSecondMapBufferSize> factory{};
+        if (!ReadMap(sequence, command::kReadSecondKeyMap, factory, 0).whole) {
+            // Without the factory map the slots of unassigned keys would be written from
+            // whatever the frames held. The store keeps the change for the next write.
             result.abandoned = true;
             sequence.Command(command::kEnd, context.keyboard_index);
             return result;
         }
+        std::copy_n(factory.begin(), kKeyMapSize, factory_map_.begin());
+        factory_map_held_ = true;
     }
 
     std::array<std::vector<KeyAssignment>, 2> layers;
@@ -194,9 +214,7 @@ JobResult KeyboardJobs::WriteKeyMap(const JobContext& context) {
     database_.ListKeyAssignments(context.current_profile, 1, layers[1]);
     std::vector<MacroInfo> macros;
     database_.ListMacros(macros);
-    const KeyMap map =
-        BuildKeyMap(std::span<const std::uint8_t, kKeyMapSize>(key_map_copy_.data(), kKeyMapSize),
-                    layers[0], layers[1], MacroAreaOrder(macros));
+    const KeyMap map = BuildKeyMap(factory_map_, layers[0], layers[1], MacroAreaOrder(macros));
 
     sequence.WriteTable(command::kWriteKeyMap, PlanPieces(kKeyMapSize), map);
     sequence.Command(command::kEnd, context.keyboard_index);
@@ -226,7 +244,11 @@ JobResult KeyboardJobs::WriteSettings(const JobContext& context) {
     sequence.Command(command::kBegin, context.keyboard_index);
 
     Frame settings = MakePieceFrame(command::kReadSettings, 0, kSettingsReadLength);
-    if (sequence.Read(settings, context.keyboard_index)) {
+    // The whole answer is written back as the keyboard's own bytes: a short one would
+    // write the request's zeros in their place.
+    ReadAnswerCheck whole_report;
+    whole_report.min_length = kReportSize;
+    if (sequence.Read(settings, context.keyboard_index, whole_report)) {
         std::wstring win;
         std::wstring alttab;
         std::wstring altf4;
@@ -262,8 +284,9 @@ JobResult KeyboardJobs::FactoryReset(const JobContext& context,
     JobResult result;
     Sequence sequence(devices_, result);
     sequence.Command(command::kFactoryReset, context.keyboard_index);
-    // The keyboard's map changes under the copy.
+    // The keyboard's map changes under the copy; its factory map is read again with it.
     key_map_held_ = false;
+    factory_map_held_ = false;
     Pause(kFactoryRestoreMs);
     if (reload) {
         reload();

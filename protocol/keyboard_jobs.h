@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -76,13 +77,26 @@ public:
     const KeyMapCopy& KeyMapCopyBytes() const { return key_map_copy_; }
     // True when the copy holds a key map the keyboard returned whole.
     bool HoldsKeyMap() const { return key_map_held_; }
+    // The keyboard's factory key map (the second map, 0x08), the base of every key map write:
+    // a key without an assignment in the current profile gets its factory entry, never a
+    // remap left on the keyboard by another profile or an earlier run.
+    const KeyMap& FactoryKeyMapBytes() const { return factory_map_; }
+    bool HoldsFactoryKeyMap() const { return factory_map_held_; }
+    // Learnt from the first whole read-out: true when every answer echoed its request's
+    // length and offset, so later reads refuse an answer that names another piece.
+    std::optional<bool> AnswersEchoPiece() const { return answers_echo_piece_; }
 
 private:
     class Sequence;
 
-    // Reads the 14 pieces of one map into `target` at 56 x d; true when all arrived.
-    bool ReadMap(Sequence& sequence, std::uint8_t command, std::span<std::uint8_t> target,
-                 int pause_ms);
+    struct MapRead {
+        bool whole = true;   // every piece acknowledged
+        bool echoed = true;  // every answer carried its request's length and offset
+    };
+    // Reads the 14 pieces of one map into `target` at 56 x d.
+    MapRead ReadMap(Sequence& sequence, std::uint8_t command, std::span<std::uint8_t> target,
+                    int pause_ms);
+    ReadAnswerCheck PieceCheck() const;
     void Pause(int milliseconds);
 
     CDeviceManager& devices_;
@@ -90,6 +104,9 @@ private:
     Clock& clock_;
     KeyMapCopy key_map_copy_{};
     bool key_map_held_ = false;
+    KeyMap factory_map_{};
+    bool factory_map_held_ = false;
+    std::optional<bool> answers_echo_piece_;
     // A lit music frame was started since the last dark one went through whole.
     bool lit_frame_shown_ = false;
 };

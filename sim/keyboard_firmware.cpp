@@ -111,9 +111,11 @@ Report KeyboardFirmware::Acknowledge(const Report& request) const {
     Report answer{};
     answer[kMarkerByte] = kAckMarker;
     answer[kCommandByte] = request[kCommandByte];
-    answer[kLengthByte] = request[kLengthByte];
-    answer[kOffsetLowByte] = request[kOffsetLowByte];
-    answer[kOffsetHighByte] = request[kOffsetHighByte];
+    if (echoes_piece_) {
+        answer[kLengthByte] = request[kLengthByte];
+        answer[kOffsetLowByte] = request[kOffsetLowByte];
+        answer[kOffsetHighByte] = request[kOffsetHighByte];
+    }
     return answer;
 }
 

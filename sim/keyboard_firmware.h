@@ -66,6 +66,9 @@ public:
     void FactoryReset();
     // A fresh power-up after a replug: tables kept, sequence and streamed frame forgotten.
     void PowerCycle();
+    // Whether answers repeat their request's length and offset (report bytes 4..6); a
+    // keyboard may leave them zero, and the host must not rely on them then.
+    void SetEchoesPiece(bool echoes) { echoes_piece_ = echoes; }
 
     const FirmwareTables& Tables() const { return tables_; }
     const FirmwareCounters& Counters() const { return counters_; }
@@ -78,6 +81,7 @@ private:
     FirmwareTables tables_;
     FirmwareCounters counters_;
     bool in_sequence_ = false;
+    bool echoes_piece_ = true;
     bool frame_pieces_seen_ = false;
     ColourMapTable frame_staging_{};
 };

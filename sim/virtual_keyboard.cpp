@@ -10,12 +10,15 @@
 namespace keyloom::sim {
 namespace {
 
+constexpr std::uint8_t kSettingsReadCommand = 0x05;
+
 // A real interface buffers a limited number of input reports and drops the oldest.
 constexpr std::size_t kInputQueueLimit = 64;
 
 struct PendingAnswer {
     Report report{};
     Clock::TimePoint ready;
+    std::size_t length = kReportSize;  // bytes the read delivers
 };
 
 template <typename T>
@@ -32,7 +35,9 @@ struct VirtualKeyboard::Core {
     Core(KeyboardOptions opts, Clock& clk)
         : options(std::move(opts)),
           clock(clk),
-          firmware(options.factory_key_map.value_or(DefaultFactoryKeyMap())) {}
+          firmware(options.factory_key_map.value_or(DefaultFactoryKeyMap())) {
+        firmware.SetEchoesPiece(options.echoes_piece);
+    }
 
     std::string PathOf(int interface_number) const {
         return options.path_prefix + options.serial + "/" + std::to_string(generation) + "/mi_0" +
@@ -69,6 +74,9 @@ struct VirtualKeyboard::Core {
     Clock::Duration latency{0};
     int drop_acks = 0;
     int fail_writes = 0;
+    int short_answers = 0;
+    std::size_t short_by = 0;
+    int misplaced_answers = 0;
     std::deque<PendingAnswer> config_answers;
     std::deque<std::vector<std::uint8_t>> action_reports;
     std::deque<RecordedReport> record;
@@ -112,9 +120,7 @@ public:
                 --core_->drop_acks;
                 ++core_->traffic.dropped_acks;
             } else {
-                PushBounded(core_->config_answers,
-                            PendingAnswer{*answer, core_->clock.Now() + core_->latency},
-                            kInputQueueLimit);
+                PushBounded(core_->config_answers, Disturb(*answer), kInputQueueLimit);
             }
         }
         return static_cast<int>(length);
@@ -148,6 +154,27 @@ public:
     }
 
 private:
+    // The answer as the fault knobs let it arrive. Caller holds the core's mutex.
+    PendingAnswer Disturb(const Report& answer) {
+        PendingAnswer pending{answer, core_->clock.Now() + core_->latency};
+        // The settings frame's bytes 4..6 are the keyboard's own, not an echo.
+        if (core_->misplaced_answers > 0 && answer[kCommandByte] != kSettingsReadCommand) {
+            --core_->misplaced_answers;
+            ++core_->traffic.misplaced;
+            const int offset =
+                (pending.report[kOffsetLowByte] | (pending.report[kOffsetHighByte] << 8)) +
+                static_cast<int>(kPieceSize);
+            pending.report[kOffsetLowByte] = static_cast<std::uint8_t>(offset & 0xFF);
+            pending.report[kOffsetHighByte] = static_cast<std::uint8_t>(offset >> 8);
+        }
+        if (core_->short_answers > 0) {
+            --core_->short_answers;
+            ++core_->traffic.shortened;
+            pending.length = kReportSize - std::min(core_->short_by, kReportSize - 1);
+        }
+        return pending;
+    }
+
     static int Deliver(const std::uint8_t* report, std::size_t report_length, std::uint8_t* data,
                        std::size_t length) {
         const std::size_t count = std::min(report_length, length);
@@ -184,9 +211,9 @@ private:
             core_->config_answers.front().ready > core_->clock.Now()) {
             return 0;
         }
-        const Report answer = core_->config_answers.front().report;
+        const PendingAnswer answer = core_->config_answers.front();
         core_->config_answers.pop_front();
-        return Deliver(answer.data(), answer.size(), data, length);
+        return Deliver(answer.report.data(), answer.length, data, length);
     }
 
     // MI_00 and MI_01 wait in real time: only the action listener's thread reads them.
@@ -362,6 +389,22 @@ void VirtualKeyboard::QueueStaleReports(int count) {
         stale.ready = Clock::TimePoint{};
         PushBounded(core_->config_answers, stale, kInputQueueLimit);
     }
+}
+
+void VirtualKeyboard::ShortenAnswers(int count, std::size_t missing_bytes) {
+    std::lock_guard lock(core_->mutex);
+    core_->short_answers = std::max(count, 0);
+    core_->short_by = missing_bytes;
+}
+
+void VirtualKeyboard::MisplaceAnswers(int count) {
+    std::lock_guard lock(core_->mutex);
+    core_->misplaced_answers = std::max(count, 0);
+}
+
+void VirtualKeyboard::SetEchoesPiece(bool echoes) {
+    std::lock_guard lock(core_->mutex);
+    core_->firmware.SetEchoesPiece(echoes);
 }
 
 void VirtualKeyboard::SetOpenFails(bool fails) {

@@ -36,6 +36,7 @@ struct KeyboardOptions {
     std::string path_prefix = "sim:";
     std::string serial = "kb0";
     std::size_t record_capacity = 4096;  // reports kept in the record ring
+    bool echoes_piece = true;            // answers repeat the request's length and offset
     std::optional<KeyMapTable> factory_key_map;
 };
 
@@ -50,6 +51,8 @@ struct TrafficCounters {
     std::uint64_t config_reads = 0;    // read calls on MI_02
     std::uint64_t failed_writes = 0;   // writes refused by the fault knob or a dead handle
     std::uint64_t dropped_acks = 0;    // answers swallowed by the fault knob
+    std::uint64_t shortened = 0;       // answers cut short by the fault knob
+    std::uint64_t misplaced = 0;       // answers given another piece's offset by the fault knob
     std::uint64_t action_reports = 0;  // reports delivered on MI_01
 };
 
@@ -86,6 +89,11 @@ public:
     // `count` old answers waiting on MI_02 as if left over from an earlier exchange.
     void QueueStaleReports(int count);
     void SetOpenFails(bool fails);  // as if another program held the interfaces
+    // The next `count` answers arrive `missing_bytes` short (at least one byte arrives).
+    void ShortenAnswers(int count, std::size_t missing_bytes);
+    // The next `count` answers name the piece after the one asked for (offset + 56).
+    void MisplaceAnswers(int count);
+    void SetEchoesPiece(bool echoes);
 
     // Inspection.
     FirmwareTables Tables() const;

@@ -690,6 +690,19 @@ int ConfigDatabase::SaveKeyAssignment(const KeyAssignment& a) {
     return StepInsert(*this, statement, "t_key_macro_data");
 }
 
+bool ConfigDatabase::DeleteKeyAssignment(int profile, int fn_layer, int key_code) {
+    std::lock_guard<std::mutex> guard(lock_);
+    BoundStatement exists(*this,
+                          "SELECT 1 FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and "
+                          "key_code = ?");
+    if (!exists.Int(profile).Int(fn_layer).Int(key_code).NextRow()) {
+        return false;
+    }
+    BoundStatement statement(
+        *this, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
+    return statement.Int(profile).Int(fn_layer).Int(key_code).Run();
+}
+
 bool ConfigDatabase::GetKeyAssignment(int profile, int fn_layer, int key_code,
                                       KeyAssignment& assignment) {
     std::lock_guard<std::mutex> guard(lock_);

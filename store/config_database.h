@@ -105,6 +105,9 @@ public:
     // Key assignments and the parameters of application, website and text assignments.
     int SaveKeyAssignment(const KeyAssignment& assignment);
     bool GetKeyAssignment(int profile, int fn_layer, int key_code, KeyAssignment& assignment);
+    // Deletes one key's assignment on one layer. True only when a row was there and the
+    // store took the deletion.
+    bool DeleteKeyAssignment(int profile, int fn_layer, int key_code);
     int ListKeyAssignments(int profile, int fn_layer, std::vector<KeyAssignment>& assignments);
     int ListProfileKeyAssignments(int profile, std::vector<KeyAssignment>& assignments);
     int AddKeyAction(const std::wstring& macro_desc, const std::wstring& param, int type);

@@ -119,11 +119,11 @@ TEST_F(WorkerTest, WritesMissedOfflineAreSentAfterTheRescanAndBeforeTheReadOut) 
     };
     ASSERT_TRUE(Has(commands, command::kWriteKeyMap));
     ASSERT_TRUE(Has(commands, command::kWriteSettings));
-    ASSERT_TRUE(Has(commands, command::kReadSecondKeyMap));
-    // One of each kind, and the reconciling read-out last.
+    ASSERT_TRUE(Has(commands, command::kReadKeyMap));
+    // One of each kind, and the reconciling read-out (the one reader of the first map) last.
     EXPECT_EQ(std::count(commands.begin(), commands.end(), command::kWriteSettings), 1);
-    EXPECT_LT(at(command::kWriteKeyMap), at(command::kReadSecondKeyMap));
-    EXPECT_LT(at(command::kWriteSettings), at(command::kReadSecondKeyMap));
+    EXPECT_LT(at(command::kWriteKeyMap), at(command::kReadKeyMap));
+    EXPECT_LT(at(command::kWriteSettings), at(command::kReadKeyMap));
     EXPECT_TRUE(worker.PendingResends().empty());
     EXPECT_TRUE(worker.ReloadDone());
 }

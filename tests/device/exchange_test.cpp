@@ -98,12 +98,24 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    0,
                    {10, 10}},
+        // The lost answer might only be late: it is waited for as long as the second write
+        // came after the first (209 ms) and one read time-out more, so it cannot be taken for
+        // the next exchange's answer.
         LadderCase{"FirstAckLostSecondWriteAnswered",
                    [](sim::VirtualKeyboard& k) { k.DropAcknowledgements(1); },
                    true,
                    2,
-                   3,
-                   {10, 2, 100, 2, 100, 5, 5}},
+                   4,
+                   {10, 2, 100, 2, 100, 5, 5, 309}},
+        // Each copy of the request is answered 250 ms after it: the second answer is drained
+        // before the exchange ends.
+        LadderCase{
+            "AnswerAfterTwoReadTimeOutsAndItsRepeat",
+            [](sim::VirtualKeyboard& k) { k.SetAnswerLatency(std::chrono::milliseconds(250)); },
+            true,
+            2,
+            4,
+            {10, 2, 100, 2, 100, 5, 5, 36, 209}},
         LadderCase{
             "AnswerLateButWithinTheFirstRead",
             [](sim::VirtualKeyboard& k) { k.SetAnswerLatency(std::chrono::milliseconds(30)); },
@@ -287,17 +299,19 @@ TEST_F(SimDeviceTest, SendStreamWaitsAtMostOneShortRead) {
 }
 
 TEST_F(SimDeviceTest, ExchangesRefuseAtOnceWithoutAnOpenEntry) {
-    using Exchange = bool (CDeviceManager::*)(Frame&, int);
-    const Exchange exchanges[] = {&CDeviceManager::SendCommand, &CDeviceManager::SendStream,
-                                  &CDeviceManager::ReadCommand};
-    for (Exchange exchange : exchanges) {
+    using Exchange = std::function<bool(Frame&, int)>;
+    const Exchange exchanges[] = {
+        [this](Frame& frame, int index) { return manager.SendCommand(frame, index); },
+        [this](Frame& frame, int index) { return manager.SendStream(frame, index); },
+        [this](Frame& frame, int index) { return manager.ReadCommand(frame, index); }};
+    for (const Exchange& exchange : exchanges) {
         for (int index : {-1, 1, 7}) {
             Frame frame = RequestFrame(0x01);
-            EXPECT_FALSE((manager.*exchange)(frame, index)) << index;
+            EXPECT_FALSE(exchange(frame, index)) << index;
         }
         manager.SetEnabled(false);
         Frame frame = RequestFrame(0x01);
-        EXPECT_FALSE((manager.*exchange)(frame, 0));
+        EXPECT_FALSE(exchange(frame, 0));
         manager.SetEnabled(true);
     }
     EXPECT_TRUE(clock.Sleeps().empty());

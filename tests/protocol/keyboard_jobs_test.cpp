@@ -101,7 +101,7 @@ TEST_F(ReadOutTest, AssignmentsWaitingForTheirWriteAreNotComparedWithTheKeyboard
     EXPECT_TRUE(jobs.HoldsKeyMap());
 }
 
-TEST_F(ReadOutTest, AnUnansweredPieceLeavesTheStoreAloneAndTheNextWriteReadsTheMapAgain) {
+TEST_F(ReadOutTest, AnUnansweredPieceLeavesTheStoreAloneAndTheNextWriteBuildsOnTheFactoryMap) {
     Assign(0, kEscape, 1, 1);
     // Request 6 is piece 4 of the first map.
     DropAnswersAfter(clock, *keyboard, 5, kWholeLadder);
@@ -113,10 +113,12 @@ TEST_F(ReadOutTest, AnUnansweredPieceLeavesTheStoreAloneAndTheNextWriteReadsTheM
     EXPECT_TRUE(Stored(0, kEscape));
     EXPECT_FALSE(jobs.HoldsKeyMap());
 
+    // The second map arrived whole: it is the base, and the write reads nothing.
+    EXPECT_TRUE(jobs.HoldsFactoryKeyMap());
     clock.SetHook({});
     keyboard->ClearRecord();
     EXPECT_TRUE(jobs.WriteKeyMap(context).Succeeded());
-    EXPECT_EQ(Commands(), Join({{0x01}, Repeat(0x07, 14), Repeat(0x09, 14), {0x02}}));
+    EXPECT_EQ(Commands(), Join({{0x01}, Repeat(0x09, 14), {0x02}}));
     EXPECT_EQ(Bytes(keyboard->Tables().key_map, Slot(kEscape), 3),
               (std::vector<std::uint8_t>{0x10, 0x00, 0x00}));
 }
@@ -141,7 +143,7 @@ TEST_F(ReadOutTest, WithNoKeyboardEveryExchangeFailsAndNothingIsDeleted) {
 
 using KeyMapWriteTest = JobsTest;
 
-TEST_F(KeyMapWriteTest, WritesAssignmentsOverTheMapAsReadAndSkipsTheReadOnceHeld) {
+TEST_F(KeyMapWriteTest, WritesAssignmentsOverTheFactoryMapAndReadsItOnlyOnce) {
     Assign(0, kF1, 5, 3);   // right mouse button
     Assign(1, kF1, 7, 5);   // switch windows on the Fn layer
     Assign(0, 0xE7, 1, 1);  // no key in the layout: changes nothing
@@ -149,7 +151,7 @@ TEST_F(KeyMapWriteTest, WritesAssignmentsOverTheMapAsReadAndSkipsTheReadOnceHeld
 
     const JobResult first = jobs.WriteKeyMap(context);
     EXPECT_TRUE(first.Succeeded());
-    EXPECT_EQ(Commands(), Join({{0x01}, Repeat(0x07, 14), Repeat(0x09, 14), {0x02}}));
+    EXPECT_EQ(Commands(), Join({{0x01}, Repeat(0x08, 14), Repeat(0x09, 14), {0x02}}));
 
     sim::KeyMapTable expected = factory;
     const std::uint8_t f1[] = {0x20, 0x02, 0x00, 0xF0, 0xA6, 0x00};
@@ -379,6 +381,7 @@ TEST_F(FactoryResetTest, SendsTheResetAloneWaitsAndReadsTheRestoredMaps) {
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(Commands(), std::vector<std::uint8_t>{0xEE});
     EXPECT_FALSE(jobs.HoldsKeyMap());
+    EXPECT_FALSE(jobs.HoldsFactoryKeyMap());
 }
 
 using ColourFrameTest = JobsTest;

@@ -172,23 +172,25 @@ std::vector<std::string> CheckKeyboardTables(e2e::KeyloomApp& app,
     store.ListMacros(macros);
     const std::vector<int> order = MacroAreaOrder(macros);
 
-    // Key map: every stored assignment of the current profile is on the keyboard. (Keys
-    // without one keep what the keyboard had when it was read, which the store does not
-    // know, so the keyboard's own map is the base.)
+    // Key map: every stored assignment of the current profile is on the keyboard, and every
+    // key without one holds its factory entry (a remap left from another profile or an
+    // earlier run would make the key do what the window says it does not).
     const std::vector<std::uint8_t> key_map = app.KeyboardTable("keymap");
-    if (key_map.size() < kKeyMapSize) {
-        faults.push_back("the key map table is " + std::to_string(key_map.size()) + " bytes");
+    const std::vector<std::uint8_t> factory_map = app.KeyboardTable("factory-keymap");
+    if (key_map.size() < kKeyMapSize || factory_map.size() < kKeyMapSize) {
+        faults.push_back("the key map tables are " + std::to_string(key_map.size()) + " and " +
+                         std::to_string(factory_map.size()) + " bytes");
     } else {
         std::array<std::vector<KeyAssignment>, 2> layers;
         store.ListKeyAssignments(profile, 0, layers[0]);
         store.ListKeyAssignments(profile, 1, layers[1]);
         const KeyMap wanted =
-            BuildKeyMap(std::span<const std::uint8_t, kKeyMapSize>(key_map.data(), kKeyMapSize),
+            BuildKeyMap(std::span<const std::uint8_t, kKeyMapSize>(factory_map.data(), kKeyMapSize),
                         layers[0], layers[1], order);
         if (!std::equal(wanted.begin(), wanted.end(), key_map.begin())) {
-            faults.push_back(
-                "key map of profile " + std::to_string(profile) +
-                " lacks stored assignments:" + Differences(key_map, wanted, kSlotSize));
+            faults.push_back("key map of profile " + std::to_string(profile) +
+                             " differs from the store over the factory map:" +
+                             Differences(key_map, wanted, kSlotSize));
         }
     }
 

@@ -350,7 +350,9 @@ void Walk::Fault(Rng& rng) {
         app_.Request(plugged_ ? "replug" : "unplug");
         Note(plugged_ ? "replug" : "unplug", "");
     } else if (roll < 48) {
-        static const int kLatencies[] = {1, 1, 5, 20, 60, 250};
+        // 150 and 250 ms answers come after the read time-out; 250 ms ones after a repeated
+        // write too, so a late answer is owed when the next exchange starts.
+        static const int kLatencies[] = {1, 1, 5, 20, 60, 150, 250};
         const int ms = kLatencies[Below(rng, static_cast<int>(std::size(kLatencies)))];
         app_.Request("fault latency " + std::to_string(ms));
         Note("latency", std::to_string(ms) + " ms");
@@ -362,10 +364,16 @@ void Walk::Fault(Rng& rng) {
         const int count = Within(rng, 1, 6);
         app_.Request("fault fail-writes " + std::to_string(count));
         Note("fail-writes", std::to_string(count));
-    } else if (roll < 88) {
+    } else if (roll < 84) {
         const int count = Within(rng, 1, 8);
         app_.Request("fault stale " + std::to_string(count));
         Note("stale", std::to_string(count));
+    } else if (roll < 88) {
+        const int count = Within(rng, 1, 40);
+        const bool shorten = Below(rng, 2) == 0;
+        app_.Request(std::string("fault ") + (shorten ? "short " : "misplace ") +
+                     std::to_string(count));
+        Note(shorten ? "short-answers" : "misplaced-answers", std::to_string(count));
     } else if (database_folder_ && !database_folder_->Locked()) {
         std::string why;
         if (database_folder_->Lock(why)) {
@@ -387,6 +395,8 @@ void Walk::Settle() {
     app_.Request("fault latency 1");
     app_.Request("fault drop 0");
     app_.Request("fault fail-writes 0");
+    app_.Request("fault short 0");
+    app_.Request("fault misplace 0");
     if (!plugged_) {
         app_.Request("replug");
         plugged_ = true;
