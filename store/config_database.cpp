@@ -1,5 +1,6 @@
 #include "store/config_database.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,17 @@ constexpr const char* kWipeAll[] = {
     "DELETE FROM t_macro_data",    "DELETE FROM t_macrorecord",  "DELETE FROM t_musiclayer_data",
     "DELETE FROM sqlite_sequence",
 };
+
+// A key assignment that plays a macro: its macro_value is the macro's id, its macro_desc the
+// macro's name.
+constexpr int kMacroKeyFunction = 3;
+
+// Key rows whose macro was renamed before renames reached them take the macro's name.
+constexpr const char* kAlignMacroKeyNames =
+    "UPDATE t_key_macro_data SET macro_desc = (SELECT name FROM t_macro_data WHERE macro_id = "
+    "t_key_macro_data.macro_value) WHERE macro_type = ?1 AND EXISTS (SELECT 1 FROM "
+    "t_macro_data WHERE macro_id = t_key_macro_data.macro_value AND name IS NOT "
+    "t_key_macro_data.macro_desc);";
 
 constexpr const char* kInsertMacro =
     "INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) VALUES (?, "
@@ -497,6 +509,15 @@ bool ConfigDatabase::OpenDatabase(const std::wstring& folder, const std::wstring
     backup_ = BackupState::kNotTried;
     if (result) {
         MakeBackupLocked();
+        // After the copy, so the backup keeps the file as it was found. Tables not in the
+        // program's shape are left alone.
+        const auto mismatched = [this](std::string_view table) {
+            return std::find(mismatched_.begin(), mismatched_.end(), table) != mismatched_.end();
+        };
+        if (!mismatched("t_key_macro_data") && !mismatched("t_macro_data")) {
+            // A busy or failing update leaves the names as they were; the next open tries again.
+            macro_names_aligned_ = AlignMacroKeyNamesLocked();
+        }
     }
     opened_ = result;
     return result;
@@ -930,8 +951,32 @@ int ConfigDatabase::InsertMacro(const MacroInfo& info) {
 
 bool ConfigDatabase::RenameMacro(int macro_id, const std::wstring& name) {
     std::lock_guard<std::mutex> guard(lock_);
-    BoundStatement update(*this, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
-    return update.Text(name).Int(macro_id).Run();
+    // The keys that play the macro carry its name too (a profile file matches macros by it):
+    // both change together or neither does.
+    if (!IsOpen() || Execute("BEGIN") != kSqliteOk) {
+        return false;
+    }
+    bool renamed = false;
+    {
+        BoundStatement update(*this, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
+        renamed = update.Text(name).Int(macro_id).Run();
+        if (renamed) {
+            update.Reset(
+                "UPDATE t_key_macro_data SET macro_desc = ? WHERE macro_type = ? AND "
+                "macro_value = ?");
+            renamed = update.Text(name).Int(kMacroKeyFunction).Int(macro_id).Run();
+        }
+    }
+    if (renamed && Execute("COMMIT") == kSqliteOk) {
+        return true;
+    }
+    Execute("ROLLBACK");
+    return false;
+}
+
+bool ConfigDatabase::AlignMacroKeyNamesLocked() {
+    BoundStatement align(*this, kAlignMacroKeyNames);
+    return align.Int(kMacroKeyFunction).Run();
 }
 
 bool ConfigDatabase::SetMacroLinkCount(int macro_id, int link_count) {

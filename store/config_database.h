@@ -89,6 +89,9 @@ public:
     // another order) in a file that is otherwise usable. They are left as they are, so what
     // the program would keep in them cannot be stored.
     const std::vector<std::string>& MismatchedTables() const { return mismatched_; }
+    // False when the last open could not give the key rows of a renamed macro its new name
+    // (a store written before renames reached the keys); they are left as they were.
+    bool MacroNamesAligned() const { return macro_names_aligned_; }
 
     // Settings (profile 1).
     bool GetConfigValue(const std::wstring& key, std::wstring& value);
@@ -134,6 +137,7 @@ public:
     // Macros and their steps.
     int AddMacro(const std::wstring& name);
     int InsertMacro(const MacroInfo& info);
+    // Renames the macro and every key row that plays it, in one transaction.
     bool RenameMacro(int macro_id, const std::wstring& name);
     bool SetMacroLinkCount(int macro_id, int link_count);
     bool DeleteMacro(int macro_id);
@@ -168,6 +172,8 @@ private:
     bool InsertDefaultConfigLocked();  // false when a row could not be written
     int AddProfileLocked(const std::wstring& name, int status);
     int AddLightSettingLocked(const LightSetting& setting);
+    // Gives each key row that plays a macro the macro's current name.
+    bool AlignMacroKeyNamesLocked();
 
     std::mutex lock_;
     std::string path_;
@@ -178,6 +184,7 @@ private:
     BackupState backup_ = BackupState::kNotTried;
     std::vector<std::string> added_;
     std::vector<std::string> mismatched_;
+    bool macro_names_aligned_ = true;
     // Read by IsOpened from any thread.
     std::atomic<bool> opened_ = false;
 };

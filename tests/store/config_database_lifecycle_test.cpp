@@ -407,6 +407,39 @@ TEST_F(StoreTest, MissingTablesAreMadeOnOpenAndStoredRowsStay) {
     EXPECT_TRUE(whole_again.AddedSchemaObjects().empty());
 }
 
+// Stores written before a rename reached the keys: each key that plays a macro takes the
+// macro's name once, at open; keys of other kinds and of macros that are gone stay as they are.
+TEST_F(StoreTest, KeysOfARenamedMacroTakeItsNameAtOpen) {
+    const int macro = db_.AddMacro(L"Macro 0");
+    ASSERT_EQ(db_.Execute("UPDATE t_macro_data SET name = 'Jump'"), 0);
+    const struct {
+        int key_code;
+        int macro_type;
+        int macro_value;
+        const wchar_t* desc;
+    } rows[] = {
+        {0x3A, 3, macro, L"Macro 0"}, {0x3B, 3, macro + 1, L"gone"}, {0x3C, 2, macro, L"Macro 0"}};
+    for (const auto& row : rows) {
+        KeyAssignment key;
+        key.profile = 1;
+        key.key_code = row.key_code;
+        key.macro_type = row.macro_type;
+        key.macro_value = row.macro_value;
+        key.macro_desc = row.desc;
+        ASSERT_GT(db_.SaveKeyAssignment(key), 0);
+    }
+    ASSERT_TRUE(db_.Close());
+
+    ConfigDatabase db;
+    ASSERT_TRUE(db.OpenDatabase(folder_.Wide(), kDatabaseName));
+    EXPECT_TRUE(db.MacroNamesAligned());
+    std::vector<KeyAssignment> read;
+    ASSERT_EQ(db.ListKeyAssignments(1, 0, read), 3);
+    EXPECT_EQ(read[0].macro_desc, L"Jump");
+    EXPECT_EQ(read[1].macro_desc, L"gone");
+    EXPECT_EQ(read[2].macro_desc, L"Macro 0");
+}
+
 TEST_F(StoreTest, TableOfOtherShapeIsLeftAsItIs) {
     // A table the program did not make stays: adding columns or rebuilding it could lose rows.
     ASSERT_EQ(db_.Execute("DROP TABLE t_profile_data; CREATE TABLE t_profile_data(x TEXT); "

@@ -399,6 +399,45 @@ TEST_F(TableOperations, MacrosKeepEveryFieldInItsColumn) {
     EXPECT_FALSE(db_.GetMacro(3, read));
 }
 
+// A profile file carries a macro key's id and name, and a key is only taken back when both
+// still match: the keys that play a macro follow its renames, all or nothing.
+TEST_F(TableOperations, RenamingAMacroRenamesTheKeysThatPlayIt) {
+    const int renamed = db_.AddMacro(L"old");
+    const int other = db_.AddMacro(L"other");
+    const auto macro_key = [](int profile, int key_code, int macro_id, const wchar_t* name) {
+        KeyAssignment row = Assignment(profile, 0, key_code, macro_id, name);
+        row.macro_type = 3;
+        return row;
+    };
+    ASSERT_GT(db_.SaveKeyAssignment(macro_key(1, 0x3A, renamed, L"old")), 0);
+    ASSERT_GT(db_.SaveKeyAssignment(macro_key(2, 0x3B, renamed, L"old")), 0);
+    ASSERT_GT(db_.SaveKeyAssignment(macro_key(1, 0x3C, other, L"other")), 0);
+    // A keyboard key whose usage equals the macro's id is not the macro's.
+    ASSERT_GT(db_.SaveKeyAssignment(Assignment(1, 0, 0x3D, renamed, L"old")), 0);
+    const auto desc = [this](int profile, int key_code) {
+        KeyAssignment row;
+        db_.GetKeyAssignment(profile, 0, key_code, row);
+        return row.macro_desc;
+    };
+
+    ASSERT_TRUE(db_.RenameMacro(renamed, L"new"));
+    EXPECT_EQ(desc(1, 0x3A), L"new");
+    EXPECT_EQ(desc(2, 0x3B), L"new");
+    EXPECT_EQ(desc(1, 0x3C), L"other");
+    EXPECT_EQ(desc(1, 0x3D), L"old");
+
+    // A key row that cannot be written keeps the macro's old name too.
+    ASSERT_EQ(db_.Execute("CREATE TRIGGER no_update BEFORE UPDATE ON t_key_macro_data "
+                          "BEGIN SELECT RAISE(ABORT, 'locked'); END"),
+              0);
+    EXPECT_FALSE(db_.RenameMacro(renamed, L"newer"));
+    MacroInfo read;
+    ASSERT_TRUE(db_.GetMacro(renamed, read));
+    EXPECT_EQ(read.name, L"new");
+    EXPECT_EQ(desc(1, 0x3A), L"new");
+    EXPECT_TRUE(db_.RenameMacro(renamed + 100, L"no such macro"));
+}
+
 TEST_F(TableOperations, MacroStepsComeBackInRecordOrder) {
     const int macro = db_.AddMacro(L"m");
     db_.AddMacroEvents({{.macro_id = macro,

@@ -609,6 +609,49 @@ TEST_F(KeyPageFileTest, ExportThenImportIntoTheSameStoreChangesNoId) {
     EXPECT_EQ(ActionRow(again[0].macro_value).desc, L"hi & <bye>");
 }
 
+// A profile carried through its own file on the same computer comes back whole, a key of a
+// macro renamed after it was assigned included.
+TEST_F(KeyPageFileTest, AKeyboardAWebsiteAndARenamedMacroKeyComeBackFromTheFile) {
+    const int macro = host_->database.AddMacro(L"Macro 0");
+    ClickKey(kF1);
+    Choose(kFunctionKeyboard);
+    Capture(page_->SingleField(), {kA});
+    Save();
+    ClickKey(kF2);
+    Choose(kFunctionWebsite);
+    TypeParameter(L"example.org");
+    Save();
+    ClickKey(kF3);
+    Choose(kFunctionMacro);
+    ChooseOption(macro);
+    Save();
+    ASSERT_TRUE(host_->database.RenameMacro(macro, L"Jump"));
+    const auto without_ids = [](std::vector<KeyAssignment> rows) {
+        for (KeyAssignment& row : rows) {
+            row.key_id = 0;
+            row.profile = 0;
+        }
+        return rows;
+    };
+    const auto before = without_ids(RowsOf(host_->session.current_profile));
+    ASSERT_EQ(before.size(), 3u);
+
+    Import(Export());
+    EXPECT_TRUE(host_->messages.empty());
+    Tessera::MComboBox* list = page_->ProfileList();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    const auto after = without_ids(RowsOf(static_cast<int>(list->GetItemData(3))));
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].key_code, before[i].key_code) << i;
+        EXPECT_EQ(after[i].macro_type, before[i].macro_type) << i;
+        EXPECT_EQ(after[i].macro_value, before[i].macro_value) << i;
+        EXPECT_EQ(after[i].macro_value2, before[i].macro_value2) << i;
+        EXPECT_EQ(after[i].macro_desc, before[i].macro_desc) << i;
+    }
+    EXPECT_EQ(after[2].macro_desc, L"Jump");
+}
+
 TEST_F(KeyPageFileTest, KeysWhoseProgramOrMacroIsMissingAreLeftDefaultAndCounted) {
     const std::wstring file = files_.Write(
         "foreign.xml",

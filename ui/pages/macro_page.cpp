@@ -486,6 +486,8 @@ void MacroPage::RenameMacro() {
     }
     if (Host().Database().RenameMacro(macro_id, *name)) {
         macro_list_->ModifyItemString(index, *name);
+        // The keys that play it show its name in their tips.
+        Host().RefreshKeyPictures();
     }
 }
 
