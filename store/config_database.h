@@ -5,6 +5,7 @@
 // thread and the worker thread never interleave within one operation.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ struct FactoryContents {
     std::vector<LightSetting> light_settings;
     int active_light_mode = 0;
 };
+
+// SaveKeyAssignment's answer when the store refused the change.
+inline constexpr int kKeyAssignmentRefused = -1;
 
 class ConfigDatabase : public SQLiteDB {
 public:
@@ -106,6 +110,9 @@ public:
     int GetCurrentProfile();
 
     // Key assignments and the parameters of application, website and text assignments.
+    // Replaces the key's row of that profile and layer: the new row's id; 0 when there is no
+    // row to keep (no key, or macro_value 0: the key is Default now); kKeyAssignmentRefused
+    // when the store refused, the key's earlier row then stays.
     int SaveKeyAssignment(const KeyAssignment& assignment);
     bool GetKeyAssignment(int profile, int fn_layer, int key_code, KeyAssignment& assignment);
     int ListKeyAssignments(int profile, int fn_layer, std::vector<KeyAssignment>& assignments);
@@ -146,6 +153,9 @@ public:
     void AddMacroEvents(std::vector<MacroEvent> events);
     int ListMacroEvents(int macro_id, std::vector<MacroEvent>& events);
     bool DeleteMacroEvents(int macro_id);
+    // The macro's steps replaced by `events` (their macro_id is taken as `macro_id`) in one
+    // transaction: all or nothing, so a refused insert leaves the old steps in place (false).
+    bool ReplaceMacroEvents(int macro_id, const std::vector<MacroEvent>& events);
     int CountAllMacroEvents();
 
     // Music settings (profile 1).
@@ -172,6 +182,9 @@ private:
     bool InsertDefaultConfigLocked();  // false when a row could not be written
     int AddProfileLocked(const std::wstring& name, int status);
     int AddLightSettingLocked(const LightSetting& setting);
+    // Runs `writes` in one transaction opened with `begin`: committed when it returns true,
+    // rolled back otherwise. False when the transaction could not be opened or committed.
+    bool WriteAllOrNothingLocked(const std::function<bool()>& writes, const char* begin = "BEGIN");
     // Gives each key row that plays a macro the macro's current name.
     bool AlignMacroKeyNamesLocked();
 

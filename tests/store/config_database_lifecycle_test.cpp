@@ -227,7 +227,7 @@ void ExpectEverythingFailsQuietly(ConfigDatabase& db) {
     EXPECT_FALSE(db.RenameProfile(1, L"q"));
     EXPECT_FALSE(db.SetCurrentProfile(1));
     EXPECT_EQ(db.GetCurrentProfile(), 0);
-    EXPECT_EQ(db.SaveKeyAssignment({0, 1, 0, 4, 0, L"", 2, 5, 0, 0, L"A"}), 0);
+    EXPECT_EQ(db.SaveKeyAssignment({0, 1, 0, 4, 0, L"", 2, 5, 0, 0, L"A"}), kKeyAssignmentRefused);
     std::vector<ProfileInfo> profiles(2);
     EXPECT_EQ(db.ListProfiles(profiles), 0);
     EXPECT_TRUE(profiles.empty());
@@ -290,7 +290,8 @@ TEST(ConfigDatabaseFiles, FileThatIsNotADatabaseIsNeverChanged) {
         EXPECT_EQ(db.ListProfiles(profiles), 0);
         std::wstring value;
         EXPECT_FALSE(db.GetConfigValue(L"disable_win", value));
-        EXPECT_EQ(db.SaveKeyAssignment({0, 1, 0, 4, 0, L"", 2, 5, 0, 0, L"A"}), 0);
+        EXPECT_EQ(db.SaveKeyAssignment({0, 1, 0, 4, 0, L"", 2, 5, 0, 0, L"A"}),
+                  kKeyAssignmentRefused);
         EXPECT_EQ(db.AddKeyColours({{0, 1, 0, 4, 0xFF}}), 0);
         db.AddMacroEvents({{0, 1, 2, 0, 4, 10, L"A"}});
         db.InsertDefaultConfig();

@@ -208,6 +208,66 @@ TEST_F(TableOperations, SavingAKeyReplacesRemovesOrSkips) {
     EXPECT_TRUE(db_.GetKeyAssignment(2, 0, 4, read));
 }
 
+// Writes of two statements take both or neither: a trigger refuses the second one, and what
+// was stored before is still there.
+TEST_F(TableOperations, TwoStepWritesAreAllOrNothing) {
+    struct Case {
+        const char* name;
+        const char* trigger;
+        std::function<bool(ConfigDatabase&)> write;  // true when the write reported success
+        std::function<bool(ConfigDatabase&)> unchanged;
+    };
+    const Case cases[] = {
+        {"a key's row replaced",
+         "CREATE TRIGGER refuse BEFORE INSERT ON t_key_macro_data BEGIN SELECT RAISE(ABORT, "
+         "'x'); END",
+         [](ConfigDatabase& db) {
+             return db.SaveKeyAssignment(Assignment(1, 0, 4, 8)) != kKeyAssignmentRefused;
+         },
+         [](ConfigDatabase& db) {
+             KeyAssignment read;
+             return db.GetKeyAssignment(1, 0, 4, read) && read.macro_value == 5;
+         }},
+        {"a macro's steps replaced",
+         "CREATE TRIGGER refuse BEFORE INSERT ON t_macrorecord WHEN NEW.value = 2 BEGIN "
+         "SELECT RAISE(ABORT, 'x'); END",
+         [](ConfigDatabase& db) {
+             return db.ReplaceMacroEvents(1,
+                                          {{.value = 3, .desc = L""}, {.value = 2, .desc = L""}});
+         },
+         [](ConfigDatabase& db) {
+             std::vector<MacroEvent> events;
+             return db.ListMacroEvents(1, events) == 1 && events[0].value == 1;
+         }},
+        {"the current profile",
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_profile_data WHEN NEW.status = 1 BEGIN "
+         "SELECT RAISE(ABORT, 'x'); END",
+         [](ConfigDatabase& db) { return db.SetCurrentProfile(2); },
+         [](ConfigDatabase& db) { return db.GetCurrentProfile() == 1; }},
+        {"the active light mode",
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_light_data WHEN NEW.status = 1 BEGIN "
+         "SELECT RAISE(ABORT, 'x'); END",
+         [](ConfigDatabase& db) { return db.SetActiveLightMode(2); },
+         [](ConfigDatabase& db) { return db.GetActiveLightMode() == 1; }},
+    };
+    ASSERT_GT(db_.SaveKeyAssignment(Assignment(1, 0, 4, 5)), 0);
+    const int macro = db_.AddMacro(L"m");
+    ASSERT_TRUE(db_.ReplaceMacroEvents(macro, {{.value = 1, .desc = L""}}));
+    ASSERT_EQ(db_.AddProfile({.name = L"one"}), 1);
+    ASSERT_EQ(db_.AddProfile({.name = L"two"}), 2);
+    ASSERT_TRUE(db_.SetCurrentProfile(1));
+    ASSERT_GT(db_.AddLightSetting(Light(1)), 0);
+    ASSERT_GT(db_.AddLightSetting(Light(2)), 0);
+    ASSERT_TRUE(db_.SetActiveLightMode(1));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.unchanged(db_)) << c.name;
+        ASSERT_EQ(db_.Execute(c.trigger), 0) << c.name;
+        EXPECT_FALSE(c.write(db_)) << c.name;
+        EXPECT_TRUE(c.unchanged(db_)) << c.name;
+        ASSERT_EQ(db_.Execute("DROP TRIGGER refuse"), 0) << c.name;
+    }
+}
+
 TEST_F(TableOperations, KeyAssignmentListsFilterByProfileAndLayer) {
     for (const KeyAssignment& a : {Assignment(1, 0, 4, 1), Assignment(1, 0, 5, 1),
                                    Assignment(1, 1, 4, 1), Assignment(2, 0, 4, 1)}) {
@@ -576,7 +636,7 @@ TEST_F(TableOperations, InsertsBeyondThirtyTwoBitIdsFailCleanly) {
                                   .c_str()),
                   0);
         EXPECT_EQ(c.insert(db_), INT_MAX) << table;  // the last id that fits
-        EXPECT_EQ(c.insert(db_), 0) << table;
+        EXPECT_LT(c.insert(db_), 1) << table;
         EXPECT_EQ(QueryInt(db_, ("SELECT count(*) FROM " + table).c_str()), 1) << table;
     }
 }

@@ -42,6 +42,7 @@
 #include "ui/pages/key_action_slots.h"
 #include "ui/pages/key_catalogue.h"
 #include "ui/pages/key_page_messages.h"
+#include "ui/pages/stored_change.h"
 
 namespace keyloom {
 namespace {
@@ -691,14 +692,22 @@ void KeyPage::SaveAssignment() {
         return;
     }
     const int stored = Host().Database().SaveKeyAssignment(row);
-    ShowTip(row, stored >= 1);
-    if (stored >= 1 && picture_ != nullptr) {
-        picture_->SetKeyCheck(static_cast<unsigned long>(row.key_code), 1);
+    if (stored != kKeyAssignmentRefused) {
+        ShowTip(row, stored >= 1);
+        if (stored >= 1 && picture_ != nullptr) {
+            picture_->SetKeyCheck(static_cast<unsigned long>(row.key_code), 1);
+        }
+        if (picture_ != nullptr) {
+            picture_->UpdateControl();
+        }
     }
-    if (picture_ != nullptr) {
-        picture_->UpdateControl();
-    }
-    Host().PostJob(WorkerTask::kWriteKeyMap);
+    FinishStoredChange(
+        Host(), stored != kKeyAssignmentRefused, {WorkerTask::kWriteKeyMap},
+        [this] { ShowStoredAssignment(); }, LoadText(kCaptionKeySetting));
+}
+
+void KeyPage::ShowStoredAssignment() {
+    SelectKey(Host().Session().selected_key);
 }
 
 bool KeyPage::CollectAssignment(KeyAssignment& row) {
@@ -774,6 +783,11 @@ bool KeyPage::CollectAssignment(KeyAssignment& row) {
     }
     const ReplacedKey replaced{row.profile, row.fn_layer, row.key_code};
     const int id = AcquireKeyAction(Host().Database(), text, param, row.macro_type, &replaced);
+    if (id == kKeyActionRefused) {
+        FinishStoredChange(
+            Host(), false, {}, [this] { ShowStoredAssignment(); }, LoadText(kCaptionKeySetting));
+        return false;
+    }
     if (id < 1) {
         Message(KeyPageText(KeyPageMessage::kActionsFull), kCaptionKeySetting);
         return false;
@@ -821,12 +835,18 @@ void KeyPage::MakeCurrentProfile(int index) {
     if (profiles_ == nullptr || index < 0 || index >= profiles_->GetItemCount()) {
         return;
     }
-    profiles_->SetCurSel(index);
     const int profile = static_cast<int>(profiles_->GetItemData(index));
-    Host().Session().current_profile = profile;
-    Host().Database().SetCurrentProfile(profile);
-    RefreshKeyTips();
-    Host().PostJob(WorkerTask::kWriteKeyMap);
+    const bool stored = Host().Database().SetCurrentProfile(profile);
+    if (stored) {
+        // Before the job is posted: it takes the profile from the session.
+        profiles_->SetCurSel(index);
+        Host().Session().current_profile = profile;
+        RefreshKeyTips();
+    }
+    FinishStoredChange(
+        Host(), stored, {WorkerTask::kWriteKeyMap},
+        [this] { profiles_->SelectData(Host().Session().current_profile); },
+        LoadText(kTextProfile));
 }
 
 void KeyPage::SelectProfile(int index) {
@@ -853,8 +873,7 @@ void KeyPage::AddProfile() {
     ProfileInfo info;
     info.name = name;
     const int id = Host().Database().AddProfile(info);
-    if (id <= 0) {
-        Message(KeyPageText(KeyPageMessage::kProfileNotAdded), kTextProfile);
+    if (!FinishStoredChange(Host(), id > 0, {}, {}, LoadText(kTextProfile))) {
         return;
     }
     MakeCurrentProfile(profiles_->AddItem(name, id));
@@ -870,11 +889,12 @@ void KeyPage::RenameProfile() {
     if (!name) {
         return;
     }
-    if (!Host().Database().RenameProfile(static_cast<int>(profiles_->GetItemData(index)), *name)) {
-        Message(KeyPageText(KeyPageMessage::kProfileNotRenamed), kTextEditProfile);
-        return;
+    if (FinishStoredChange(
+            Host(),
+            Host().Database().RenameProfile(static_cast<int>(profiles_->GetItemData(index)), *name),
+            {}, {}, LoadText(kTextEditProfile))) {
+        profiles_->SetItemText(index, *name);
     }
-    profiles_->SetItemText(index, *name);
 }
 
 void KeyPage::DeleteProfile() {
@@ -882,7 +902,10 @@ void KeyPage::DeleteProfile() {
     if (index < 0 || profiles_->GetItemCount() <= 1) {
         return;
     }
-    if (!Host().Database().DeleteProfile(static_cast<int>(profiles_->GetItemData(index)))) {
+    if (!FinishStoredChange(
+            Host(),
+            Host().Database().DeleteProfile(static_cast<int>(profiles_->GetItemData(index))), {},
+            {}, LoadText(kTextProfile))) {
         return;
     }
     profiles_->DeleteItem(index);
@@ -959,8 +982,11 @@ void KeyPage::ImportProfile() {
             failure = KeyPageMessage::kImportTooManyKeys;
             break;
     }
-    if (outcome.error != XmlLoadError::kNone || outcome.id <= 0) {
+    if (outcome.error != XmlLoadError::kNone) {
         Message(KeyPageText(failure, *path), kTextImport);
+        return;
+    }
+    if (!FinishStoredChange(Host(), outcome.id > 0, {}, {}, LoadText(kTextImport))) {
         return;
     }
     profiles_->AddItem(ProfileDisplayName(outcome.name, CurrentLcid), outcome.id);

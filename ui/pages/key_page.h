@@ -108,6 +108,8 @@ private:
     // Hides and empties the parameter controls, then shows those of `function`.
     void ShowParameterControls(int function);
     void ShowAssignment(const KeyAssignment& row);
+    // The selected key's stored assignment in the controls (after a refused save).
+    void ShowStoredAssignment();
     void TakeCapturedKey(unsigned virtual_key, const std::wstring& text, bool down);
     std::wstring CombinationText() const;
     void ClearCapture();

@@ -33,6 +33,7 @@
 #include "ui/key_capture.h"
 #include "ui/page_host.h"
 #include "ui/pages/macro_texts.h"
+#include "ui/pages/stored_change.h"
 
 namespace keyloom {
 namespace {
@@ -413,13 +414,11 @@ void MacroPage::AddMacro() {
     }
     const std::wstring name = L"Macro " + std::to_wstring(macro_list_->GetItemCount());
     const int id = Host().Database().AddMacro(name);
-    if (id <= 0) {
+    // A new macro takes an entry of the area's offset table.
+    if (!FinishStoredChange(Host(), id > 0, {WorkerTask::kWriteMacros}, {}, LoadText(32))) {
         return;
     }
-    const int index = macro_list_->AddString(name, 0, id);
-    SelectMacro(index);
-    // A new macro takes an entry of the area's offset table.
-    Host().PostJob(WorkerTask::kWriteMacros);
+    SelectMacro(macro_list_->AddString(name, 0, id));
     UpdateMemoryGauge();
 }
 
@@ -484,7 +483,8 @@ void MacroPage::RenameMacro() {
     if (!name || name->empty()) {
         return;
     }
-    if (Host().Database().RenameMacro(macro_id, *name)) {
+    if (FinishStoredChange(Host(), Host().Database().RenameMacro(macro_id, *name), {}, {},
+                           LoadText(32))) {
         macro_list_->ModifyItemString(index, *name);
         // The keys that play it show its name in their tips.
         Host().RefreshKeyPictures();
@@ -521,8 +521,11 @@ void MacroPage::ImportMacro() {
         return;
     }
     const ImportOutcome outcome = keyloom::ImportMacro(Host().Database(), *file);
-    if (outcome.error != XmlLoadError::kNone || outcome.id <= 0) {
+    if (outcome.error != XmlLoadError::kNone) {
         Tell(MacroMessage(MacroText::kImportUnreadable));
+        return;
+    }
+    if (!FinishStoredChange(Host(), outcome.id > 0, {}, {}, LoadText(32))) {
         return;
     }
     // Delays outside what a step holds become its nearest bound, so the list shows what the
@@ -534,11 +537,11 @@ void MacroPage::ImportMacro() {
         clamped = clamped || delay != step.delay;
         step.delay = delay;
     }
-    if (clamped) {
-        SaveMacroSteps(Host().Database(), outcome.id, steps);
-    }
     macro_list_->AddString(outcome.name, 0, outcome.id);
-    Host().PostJob(WorkerTask::kWriteMacros);
+    // Refused bounds leave the file's delays stored (and unsent): the list shows the stored
+    // steps when the macro is chosen.
+    FinishStoredChange(Host(), !clamped || SaveMacroSteps(Host().Database(), outcome.id, steps),
+                       {WorkerTask::kWriteMacros}, {}, LoadText(32));
     UpdateMemoryGauge();
 }
 
@@ -579,17 +582,17 @@ void MacroPage::DeleteMacro() {
     const int index = macro_list_->GetCurSel();
     const MacroDeletion deletion =
         DeleteMacroAndFreeKeys(Host().Database(), macro_id, Host().Session().current_profile);
-    if (!deletion.deleted) {
+    // The macros after it move up a place in the area, and the keys that played it are
+    // Default now: both tables go to the keyboard.
+    if (!FinishStoredChange(Host(), deletion.deleted,
+                            {WorkerTask::kWriteMacros, WorkerTask::kWriteKeyMap}, {},
+                            LoadText(32))) {
         return;
     }
     macro_list_->DeleteItem(index);
     // The line before takes the selection and shows its own steps; the first line leaves
     // nothing selected, and nothing to edit.
     SelectMacro(index - 1);
-    // The macros after it moved up a place in the area, and the keys that played it are
-    // Default now: both tables go to the keyboard.
-    Host().PostJob(WorkerTask::kWriteMacros);
-    Host().PostJob(WorkerTask::kWriteKeyMap);
     if (deletion.keys_freed > 0) {
         Host().RefreshKeyPictures();
     }
@@ -634,9 +637,10 @@ void MacroPage::SaveSteps() {
     if (macro_id < 0) {
         return;
     }
-    SaveMacroSteps(Host().Database(), macro_id, StepsInList());
     // Sent also when the list is empty: the keyboard must stop playing cleared steps.
-    Host().PostJob(WorkerTask::kWriteMacros);
+    FinishStoredChange(
+        Host(), SaveMacroSteps(Host().Database(), macro_id, StepsInList()),
+        {WorkerTask::kWriteMacros}, [this, macro_id] { ShowSteps(macro_id); }, LoadText(32));
     UpdateMemoryGauge();
 }
 
