@@ -61,6 +61,7 @@ constexpr int kTextProfile = 110;
 constexpr int kTextEditProfile = 130;
 constexpr int kTextExportProfile = 131;
 constexpr int kTextImport = 18;
+constexpr int kTextDeleteProfileQuestion = 540;
 
 const wchar_t* const kProfileButtonStems[5] = {L"btn_add", L"btn_edit", L"btn_del", L"btn_import",
                                                L"btn_export"};
@@ -900,6 +901,11 @@ void KeyPage::RenameProfile() {
 void KeyPage::DeleteProfile() {
     const int index = profiles_ != nullptr ? profiles_->GetCurSel() : -1;
     if (index < 0 || profiles_->GetItemCount() <= 1) {
+        return;
+    }
+    if (Host().ShowMessage(
+            FillText(LoadText(kTextDeleteProfileQuestion), {profiles_->GetItemText(index)}),
+            LoadText(kTextProfile), kMessageYesNo) != kMessageResultOk) {
         return;
     }
     if (!FinishStoredChange(

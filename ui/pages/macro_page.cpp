@@ -46,6 +46,7 @@ constexpr int kLoopCountLimit = 3;
 constexpr int kMenuCorner = 30;
 constexpr int kMenuWidth = 150;
 constexpr long kKeyboardCommand = 1;
+constexpr int kTextDeleteMacroQuestion = 541;
 
 // The macro list's "more" button strip and the record list's step icons.
 constexpr const wchar_t* kMoreStrip = L"btn_macro_more.png";
@@ -580,6 +581,11 @@ void MacroPage::DeleteMacro() {
         return;
     }
     const int index = macro_list_->GetCurSel();
+    if (Host().ShowMessage(
+            FillText(LoadText(kTextDeleteMacroQuestion), {macro_list_->GetItemText(index)}),
+            LoadText(32), kMessageYesNo) != kMessageResultOk) {
+        return;
+    }
     const MacroDeletion deletion =
         DeleteMacroAndFreeKeys(Host().Database(), macro_id, Host().Session().current_profile);
     // The macros after it move up a place in the area, and the keys that played it are
