@@ -588,13 +588,17 @@ TEST_F(KeyPageFileTest, ExportThenImportIntoTheSameStoreChangesNoId) {
 
     const std::wstring file = Export();
     ASSERT_TRUE(std::filesystem::exists(ToFsPath(file)));
+    host_->jobs.clear();
     Import(file);
     EXPECT_TRUE(host_->messages.empty());
     Tessera::MComboBox* list = page_->ProfileList();
     ASSERT_EQ(list->GetItemCount(), 4);
-    EXPECT_EQ(list->GetItemText(3), list->GetItemText(0));
-    // Imported, not made current.
-    EXPECT_NE(host_->session.current_profile, list->GetItemData(3));
+    // A name of its own, and chosen as a choice in the list is: current, shown and sent.
+    EXPECT_EQ(list->GetItemText(3), list->GetItemText(0) + L" (2)");
+    EXPECT_EQ(list->GetCurSel(), 3);
+    EXPECT_EQ(host_->session.current_profile, list->GetItemData(3));
+    EXPECT_EQ(host_->database.GetCurrentProfile(), list->GetItemData(3));
+    EXPECT_EQ(host_->jobs, std::vector<WorkerTask>{WorkerTask::kWriteKeyMap});
     const auto rows = RowsOf(static_cast<int>(list->GetItemData(3)));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].macro_value, text_id);
@@ -603,6 +607,7 @@ TEST_F(KeyPageFileTest, ExportThenImportIntoTheSameStoreChangesNoId) {
     // The row the id names here now holds another text: the import makes its own.
     ASSERT_TRUE(host_->database.PutKeyAction(text_id, L"other", L"", kFunctionSendText));
     Import(file);
+    EXPECT_EQ(list->GetItemText(4), list->GetItemText(0) + L" (3)");
     const auto again = RowsOf(static_cast<int>(list->GetItemData(4)));
     ASSERT_EQ(again.size(), 2u);
     EXPECT_NE(again[0].macro_value, text_id);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "exchange/profile_file.h"
+#include "exchange/profile_names.h"
 #include "exchange/xml_file.h"
 #include "keys/key_actions.h"
 #include "keys/key_codes.h"
@@ -854,23 +855,19 @@ void KeyPage::SelectProfile(int index) {
     MakeCurrentProfile(index);
 }
 
+ProfileNames KeyPage::ShownProfileNames() const {
+    std::vector<std::wstring> shown;
+    for (int i = 0; profiles_ != nullptr && i < profiles_->GetItemCount(); ++i) {
+        shown.push_back(profiles_->GetItemText(i));
+    }
+    return ProfileNames(std::move(shown));
+}
+
 void KeyPage::AddProfile() {
     if (profiles_ == nullptr) {
         return;
     }
-    // "Profile <n>" with the next number no profile in the list is shown with.
-    const std::wstring prefix = LoadText(kTextProfile);
-    std::wstring name;
-    for (int number = profiles_->GetItemCount() + 1;; ++number) {
-        name = prefix + L" " + std::to_wstring(number);
-        bool taken = false;
-        for (int i = 0; i < profiles_->GetItemCount() && !taken; ++i) {
-            taken = profiles_->GetItemText(i) == name;
-        }
-        if (!taken) {
-            break;
-        }
-    }
+    const std::wstring name = ShownProfileNames().Numbered(LoadText(kTextProfile));
     ProfileInfo info;
     info.name = name;
     const int id = Host().Database().AddProfile(info);
@@ -958,13 +955,19 @@ void KeyPage::ImportProfile() {
     }
     ConfigDatabase& database = Host().Database();
     int dropped = 0;
-    const ImportOutcome outcome = keyloom::ImportProfile(database, *path, [&](KeyAssignment& row) {
-        if (AdoptImportedAssignment(database, row)) {
-            return true;
-        }
-        ++dropped;
-        return false;
-    });
+    const ProfileNames names = ShownProfileNames();
+    const ImportOutcome outcome = keyloom::ImportProfile(
+        database, *path,
+        [&](KeyAssignment& row) {
+            if (AdoptImportedAssignment(database, row)) {
+                return true;
+            }
+            ++dropped;
+            return false;
+        },
+        [&](const std::wstring& name_in_file) {
+            return names.Unique(name_in_file, LoadText(kTextProfile));
+        });
     KeyPageMessage failure = KeyPageMessage::kProfileNotAdded;
     switch (outcome.error) {
         case XmlLoadError::kNone:
@@ -995,7 +998,9 @@ void KeyPage::ImportProfile() {
     if (!FinishStoredChange(Host(), outcome.id > 0, {}, {}, LoadText(kTextImport))) {
         return;
     }
-    profiles_->AddItem(ProfileDisplayName(outcome.name, CurrentLcid), outcome.id);
+    // Chosen as a choice in the list is: current, its keys shown and sent.
+    MakeCurrentProfile(
+        profiles_->AddItem(ProfileDisplayName(outcome.name, CurrentLcid), outcome.id));
     if (dropped > 0) {
         Message(KeyPageText(KeyPageMessage::kImportKeysDropped, std::to_wstring(dropped)),
                 kTextImport);

@@ -21,6 +21,7 @@ class MText;
 namespace keyloom {
 
 struct KeyAssignment;
+class ProfileNames;
 
 class KeyPage final : public Page {
 public:
@@ -118,6 +119,7 @@ private:
     bool CollectAssignment(KeyAssignment& row);
     void ShowTip(const KeyAssignment& row, bool stored);
     void MakeCurrentProfile(int index);
+    ProfileNames ShownProfileNames() const;
     void SetOptionTexts();
     void Message(const std::wstring& text, int caption_text_id);
 
