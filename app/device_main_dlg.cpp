@@ -342,7 +342,13 @@ int DeviceMainDlg::SelectPage() {
     }
     if (!link_.IsConnected()) {
         tabs->SetSelectItem(0);
-        ShowMessage(LoadText(2), LoadText(3), kMessageOk);
+        // The keyboard's return answers the box: it closes then.
+        messages_shown_.push_back(LoadText(2));
+        if (!message_answers_.empty()) {
+            message_answers_.pop_front();
+        } else {
+            ShowMessageBox(this, LoadText(2), LoadText(3), kMessageOk, &connect_box_);
+        }
         return 0;
     }
     const int selected = tabs->GetSelectItem();
@@ -353,6 +359,11 @@ int DeviceMainDlg::SelectPage() {
     if (page_id == current_page_) {
         return 0;
     }
+    EnterPage(page_id);
+    return 1;
+}
+
+void DeviceMainDlg::EnterPage(unsigned page_id) {
     if (Page* leaving = PageById(current_page_)) {
         ShowPage(current_page_, false);
         leaving->OnLeave();
@@ -364,10 +375,25 @@ int DeviceMainDlg::SelectPage() {
     }
     current_page_ = page_id;
     worker_.SetMusicPageShown(page_id == kMusicPageId);
-    return 1;
+}
+
+void DeviceMainDlg::ReturnToPage() {
+    connect_box_.Close();
+    if (current_page_ != kNoPage || !frame_.PagesBuilt()) {
+        return;
+    }
+    const unsigned page_id =
+        PageById(page_before_loss_) != nullptr ? page_before_loss_ : kHomePageId;
+    if (Tessera::CTabCtrlEx* tabs = frame_.Tabs()) {
+        tabs->SetSelectItem(static_cast<int>(page_id - kHomePageId));
+    }
+    EnterPage(page_id);
 }
 
 void DeviceMainDlg::OnKeyboardLost() {
+    if (current_page_ != kNoPage) {
+        page_before_loss_ = current_page_;
+    }
     // The same steps as leaving the page by its tab: a recording ends, the music stops.
     if (Page* shown = PageById(current_page_)) {
         ShowPage(current_page_, false);
@@ -418,6 +444,9 @@ void DeviceMainDlg::OnJobDone(const Job& job, bool ran, bool succeeded) {
     if (job.task == WorkerTask::kDeviceArrived || job.task == WorkerTask::kInitialRead) {
         reading_ = false;
         UpdateStatus();
+    }
+    if (job.task == WorkerTask::kDeviceArrived && link_.IsConnected()) {
+        ReturnToPage();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "app/worker.h"
 #include "protocol/keyboard_jobs.h"
 #include "tessera/core/dialog.h"
+#include "ui/dialogs/message_box.h"
 #include "ui/main_frame.h"
 #include "ui/page_host.h"
 
@@ -41,7 +42,7 @@ inline constexpr unsigned kQuitRequestMessage = 0x069B;  // with lParam 610: end
 inline constexpr unsigned kRecorderKeyMessage = 0x069D;  // a key event of the macro recorder
 inline constexpr unsigned kLanguageChangedMessage = 0x07E6;
 inline constexpr long kQuitRequestCode = 610;
-// Page id of no page: the page area stays empty after the keyboard went away.
+// Page id of no page: the page area stays empty while the keyboard is away.
 inline constexpr unsigned kNoPage = 1;
 
 class DeviceMainDlg final : public Tessera::MDialog, public PageHost {
@@ -146,6 +147,11 @@ private:
     void ApplyMainWindowTexts();
     void UpdateVisibility();
     void ShowPage(unsigned page_id, bool visible);
+    // Leaves the current page and shows `page_id`, as a tab change does (the tab is not moved).
+    void EnterPage(unsigned page_id);
+    // The keyboard is back: the "Please connect the device!" box closes, and the page the
+    // user was on when it went (or HOME) is shown with its tab selected.
+    void ReturnToPage();
     Page* PageById(unsigned page_id) const;
     void UpdateStatus();
 
@@ -170,6 +176,9 @@ private:
     MainFrame frame_;
 
     unsigned current_page_ = 40;
+    // The page shown when the keyboard went away, shown again when it is back.
+    unsigned page_before_loss_ = 40;
+    MessageBoxCloser connect_box_;
     bool reading_ = false;      // a reload is between its two steps
     bool music_ready_ = false;  // job 1 has started the analyser
     bool closing_ = false;

@@ -78,7 +78,7 @@ ExportOutcome ExportProfile(ConfigDatabase& database, int profile, const std::ws
 }
 
 ImportOutcome ImportProfile(ConfigDatabase& database, const std::wstring& file,
-                            const ImportedItemCheck& check) {
+                            const ImportedItemCheck& check, const ImportedNameRule& name_rule) {
     ImportOutcome outcome;
     const LoadedXml loaded = LoadXmlFile(file, "profile");
     if (!loaded.ok()) {
@@ -91,10 +91,10 @@ ImportOutcome ImportProfile(ConfigDatabase& database, const std::wstring& file,
         return outcome;
     }
     ParsedProfile parsed = ParseProfileXml(loaded);
-    outcome.name = parsed.name;
+    outcome.name = name_rule ? name_rule(parsed.name) : parsed.name;
     outcome.items_read = static_cast<int>(parsed.items.size());
     ProfileInfo info;
-    info.name = parsed.name;
+    info.name = outcome.name;
     outcome.id = database.AddProfile(info);
     if (outcome.id <= 0) {
         return outcome;

@@ -38,7 +38,7 @@ ExportOutcome ExportProfile(ConfigDatabase& database, int profile, const std::ws
 
 struct ImportOutcome {
     XmlLoadError error = XmlLoadError::kNone;
-    std::wstring name;  // the list entry to add when error is kNone
+    std::wstring name;  // the name stored, the list entry to add when error is kNone
     int id = 0;         // its id (0 when the store refused the new row)
     int items_read = 0;
     int items_stored =
@@ -49,9 +49,14 @@ struct ImportOutcome {
 // exists; it may change the item, or return false to leave the key out.
 using ImportedItemCheck = std::function<bool(KeyAssignment&)>;
 
-// Adds the file's profile as a new profile (not made current) with its key rows. Nothing is
-// stored for a file that does not load, is not a profile file, or holds too many items.
+// The name the new profile is stored with, from the name the file carries (may be empty).
+using ImportedNameRule = std::function<std::wstring(const std::wstring& name_in_file)>;
+
+// Adds the file's profile as a new profile (not made current) with its key rows, named by
+// `name_rule` (none: the file's name). Nothing is stored for a file that does not load, is
+// not a profile file, or holds too many items.
 ImportOutcome ImportProfile(ConfigDatabase& database, const std::wstring& file,
-                            const ImportedItemCheck& check = {});
+                            const ImportedItemCheck& check = {},
+                            const ImportedNameRule& name_rule = {});
 
 }  // namespace keyloom

@@ -7,7 +7,7 @@ namespace keyloom {
 namespace {
 
 // Chinese is also the language before start-up has read the setting.
-constexpr std::array<TextEntry, 160> kTexts{{
+constexpr std::array<TextEntry, 168> kTexts{{
     {2, L"请连接设备!"},
     {3, L"设备连接"},
     {5, L"关闭窗口"},
@@ -168,6 +168,14 @@ constexpr std::array<TextEntry, 160> kTexts{{
     {526, L"由虚拟键盘代替。"},
     {527, L"程序旁缺少 config.ini（%s）；未配置键盘。"},
     {528, L"无法保存更改：设置数据库现在无法写入。未做任何更改。"},
+    {540, L"删除配置方案“%s”吗？其按键设置将一并删除。"},
+    {541, L"删除宏“%s”吗？使用该宏的按键将恢复为默认。"},
+    {542, L"正在恢复出厂设置\u2026"},
+    {543, L"已恢复出厂设置。"},
+    {544, L"程序中已恢复出厂设置；键盘连接后将收到这些设置。"},
+    {545, L"无法打开网站 %s。"},
+    {546, L"无法启动程序 %s。"},
+    {547, L"无法输入发送文字按键的文本。"},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

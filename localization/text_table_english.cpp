@@ -6,7 +6,7 @@ namespace keyloom {
 
 namespace {
 
-constexpr std::array<TextEntry, 160> kTexts{{
+constexpr std::array<TextEntry, 168> kTexts{{
     {2, L"Please connect the device!"},
     {3, L"Device"},
     {5, L"Close"},
@@ -167,6 +167,14 @@ constexpr std::array<TextEntry, 160> kTexts{{
     {526, L"The virtual keyboard stands in."},
     {527, L"config.ini is missing beside the program (%s); no keyboard is configured."},
     {528, L"The change could not be saved: the settings database cannot be written now. Nothing was changed."},
+    {540, L"Delete the profile \"%s\"? Its key settings are deleted with it."},
+    {541, L"Delete the macro \"%s\"? The keys that play it become Default."},
+    {542, L"Restoring the factory settings\u2026"},
+    {543, L"The factory settings are restored."},
+    {544, L"The factory settings are restored here; the keyboard gets them when it is connected."},
+    {545, L"The website %s could not be opened."},
+    {546, L"The program %s could not be started."},
+    {547, L"The text of a Send Text key could not be typed."},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

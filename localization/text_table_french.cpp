@@ -8,7 +8,7 @@ namespace {
 
 // French sets a no-break space before ":" and "?", so the mark never wraps onto a line of
 // its own.
-constexpr std::array<TextEntry, 160> kTexts{{
+constexpr std::array<TextEntry, 168> kTexts{{
     {2, L"Veuillez connecter le clavier!"},
     {3, L"Appareil"},
     {5, L"Fermer"},
@@ -170,6 +170,20 @@ constexpr std::array<TextEntry, 160> kTexts{{
     {526, L"Le clavier virtuel le remplace."},
     {527, L"config.ini est absent à côté du programme (%s) ; aucun clavier n'est configuré."},
     {528, L"La modification n\u2019a pas pu \u00eatre enregistr\u00e9e : la base de donn\u00e9es des r\u00e9glages ne peut pas \u00eatre \u00e9crite pour le moment. Rien n\u2019a \u00e9t\u00e9 modifi\u00e9."},
+    {540,
+     L"Supprimer le profil \u00ab\u00a0%s\u00a0\u00bb\u00a0? Ses réglages de touches sont "
+     L"supprimés avec lui."},
+    {541,
+     L"Supprimer la macro \u00ab\u00a0%s\u00a0\u00bb\u00a0? Les touches qui la jouent reviennent à "
+     L"leur fonction par défaut."},
+    {542, L"Restauration des réglages d\u2019usine\u2026"},
+    {543, L"Les réglages d\u2019usine sont restaurés."},
+    {544,
+     L"Les réglages d\u2019usine sont restaurés ici\u00a0; le clavier les recevra une fois "
+     L"connecté."},
+    {545, L"Le site %s n\u2019a pas pu être ouvert."},
+    {546, L"Le programme %s n\u2019a pas pu être lancé."},
+    {547, L"Le texte d\u2019une touche Envoyer du texte n\u2019a pas pu être saisi."},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

@@ -7,11 +7,7 @@
 
 namespace keyloom {
 
-void SaveMacroSteps(ConfigDatabase& database, int macro_id, const std::vector<MacroStep>& steps) {
-    database.DeleteMacroEvents(macro_id);
-    if (steps.empty()) {
-        return;
-    }
+bool SaveMacroSteps(ConfigDatabase& database, int macro_id, const std::vector<MacroStep>& steps) {
     std::vector<MacroEvent> events;
     events.reserve(steps.size());
     int index = 0;
@@ -25,7 +21,7 @@ void SaveMacroSteps(ConfigDatabase& database, int macro_id, const std::vector<Ma
         event.delay_time = step.delay;
         events.push_back(std::move(event));
     }
-    database.AddMacroEvents(std::move(events));
+    return database.ReplaceMacroEvents(macro_id, events);
 }
 
 std::vector<MacroStep> LoadMacroSteps(ConfigDatabase& database, int macro_id) {

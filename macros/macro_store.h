@@ -32,8 +32,9 @@ struct MacroStep {
     bool operator==(const MacroStep&) const = default;
 };
 
-// Replaces the stored steps of `macro_id` with `steps`, numbered from 0 in order.
-void SaveMacroSteps(ConfigDatabase& database, int macro_id, const std::vector<MacroStep>& steps);
+// Replaces the stored steps of `macro_id` with `steps`, numbered from 0 in order, all or
+// nothing: false, with the old steps kept, when the store refused.
+bool SaveMacroSteps(ConfigDatabase& database, int macro_id, const std::vector<MacroStep>& steps);
 std::vector<MacroStep> LoadMacroSteps(ConfigDatabase& database, int macro_id);
 
 // How many of `assignments` play each macro, by macro id (ids of any size).

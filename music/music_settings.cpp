@@ -108,17 +108,20 @@ bool ChangeMusicSetting(ConfigDatabase& database, Visualizer* visualizer, MusicS
                         int control_value) {
     const int value =
         setting == MusicSetting::kAmplitude ? control_value * kAmplitudeStep : control_value;
-    if (visualizer != nullptr) {
-        visualizer->ChangeSettings(
-            [field = AppliedField(setting), value](Visualizer::Settings& s) { s.*field = value; });
-    }
     MusicLayer layer;
     if (!database.GetMusicLayer(kMusicLayerId, layer)) {
         // Without the row there is nothing to update; the other fields are not invented.
         return false;
     }
     layer.*StoredField(setting) = value;
-    return database.UpdateMusicLayer(kMusicLayerId, layer);
+    if (!database.UpdateMusicLayer(kMusicLayerId, layer)) {
+        return false;
+    }
+    if (visualizer != nullptr) {
+        visualizer->ChangeSettings(
+            [field = AppliedField(setting), value](Visualizer::Settings& s) { s.*field = value; });
+    }
+    return true;
 }
 
 }  // namespace keyloom

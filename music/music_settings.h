@@ -61,9 +61,9 @@ bool EnsureMusicLayer(ConfigDatabase& database);
 bool LoadMusicSettings(ConfigDatabase& database, Visualizer* visualizer, MusicPageValues& page);
 
 // A control of the music page changed to `control_value` (a list item's mode or a slider's
-// progress): hands the setting to the visualiser (null: none), which takes it at its next
-// cycle without being paused, and stores the field. False when the row could not be read
-// or written.
+// progress): stores the field and, once it is stored, hands the setting to the visualiser
+// (null: none), which takes it at its next cycle without being paused. False, with nothing
+// handed over, when the row could not be read or written.
 bool ChangeMusicSetting(ConfigDatabase& database, Visualizer* visualizer, MusicSetting setting,
                         int control_value);
 

@@ -1,8 +1,10 @@
 #include "store/config_database.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -107,6 +109,21 @@ constexpr const char* kWipeAll[] = {
     "DELETE FROM t_macro_data",    "DELETE FROM t_macrorecord",  "DELETE FROM t_musiclayer_data",
     "DELETE FROM sqlite_sequence",
 };
+
+// A key assignment that plays a macro: its macro_value is the macro's id, its macro_desc the
+// macro's name.
+constexpr int kMacroKeyFunction = 3;
+
+// Key rows whose macro was renamed before renames reached them take the macro's name.
+constexpr const char* kAlignMacroKeyNames =
+    "UPDATE t_key_macro_data SET macro_desc = (SELECT name FROM t_macro_data WHERE macro_id = "
+    "t_key_macro_data.macro_value) WHERE macro_type = ?1 AND EXISTS (SELECT 1 FROM "
+    "t_macro_data WHERE macro_id = t_key_macro_data.macro_value AND name IS NOT "
+    "t_key_macro_data.macro_desc);";
+
+constexpr const char* kInsertMacroEvent =
+    "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) "
+    "\t\t\t\t\t VALUES (?, ?, ?, ?, ?, ?);";
 
 constexpr const char* kInsertMacro =
     "INSERT INTO t_macro_data(play_times, delay_type, delay_time, link_count, name) VALUES (?, "
@@ -289,6 +306,18 @@ int FinishBulkInsert(SQLiteDB& database, SQLiteAutoTransaction& transaction, int
 }
 
 }  // namespace
+
+bool ConfigDatabase::WriteAllOrNothingLocked(const std::function<bool()>& writes,
+                                             const char* begin) {
+    if (!IsOpen() || Execute(begin) != kSqliteOk) {
+        return false;
+    }
+    if (writes() && Execute("COMMIT") == kSqliteOk) {
+        return true;
+    }
+    Execute("ROLLBACK");
+    return false;
+}
 
 ConfigDatabase::~ConfigDatabase() {
     if (opened_) {
@@ -497,6 +526,15 @@ bool ConfigDatabase::OpenDatabase(const std::wstring& folder, const std::wstring
     backup_ = BackupState::kNotTried;
     if (result) {
         MakeBackupLocked();
+        // After the copy, so the backup keeps the file as it was found. Tables not in the
+        // program's shape are left alone.
+        const auto mismatched = [this](std::string_view table) {
+            return std::find(mismatched_.begin(), mismatched_.end(), table) != mismatched_.end();
+        };
+        if (!mismatched("t_key_macro_data") && !mismatched("t_macro_data")) {
+            // A busy or failing update leaves the names as they were; the next open tries again.
+            macro_names_aligned_ = AlignMacroKeyNamesLocked();
+        }
     }
     opened_ = result;
     return result;
@@ -560,30 +598,27 @@ bool ConfigDatabase::DeleteAllData(const FactoryContents& contents) {
     std::lock_guard<std::mutex> guard(lock_);
     // All or nothing: a wipe cut short would leave profiles without their keys, and a wipe
     // whose refill failed would leave a store the pages cannot show.
-    if (!IsOpen() || Execute("BEGIN IMMEDIATE") != kSqliteOk) {
-        return false;
-    }
-    bool wiped = true;
-    for (const char* sql : kWipeAll) {
-        BoundStatement wipe(*this, sql);
-        wiped = wiped && wipe.Run();
-    }
-    // The id counters start again, so the first profile is profile 1, which the settings rows
-    // are filed under.
-    for (std::size_t i = 0; wiped && i < contents.profile_names.size(); ++i) {
-        wiped = AddProfileLocked(contents.profile_names[i], i == 0 ? 1 : 0) > 0 &&
-                (i != 0 || InsertDefaultConfigLocked());
-    }
-    for (const LightSetting& setting : contents.light_settings) {
-        LightSetting row = setting;
-        row.status = row.mode == contents.active_light_mode ? 1 : 0;
-        wiped = wiped && AddLightSettingLocked(row) > 0;
-    }
-    if (wiped && Execute("COMMIT") == kSqliteOk) {
-        return true;
-    }
-    Execute("ROLLBACK");
-    return false;
+    return WriteAllOrNothingLocked(
+        [&] {
+            bool wiped = true;
+            for (const char* sql : kWipeAll) {
+                BoundStatement wipe(*this, sql);
+                wiped = wiped && wipe.Run();
+            }
+            // The id counters start again, so the first profile is profile 1, which the
+            // settings rows are filed under.
+            for (std::size_t i = 0; wiped && i < contents.profile_names.size(); ++i) {
+                wiped = AddProfileLocked(contents.profile_names[i], i == 0 ? 1 : 0) > 0 &&
+                        (i != 0 || InsertDefaultConfigLocked());
+            }
+            for (const LightSetting& setting : contents.light_settings) {
+                LightSetting row = setting;
+                row.status = row.mode == contents.active_light_mode ? 1 : 0;
+                wiped = wiped && AddLightSettingLocked(row) > 0;
+            }
+            return wiped;
+        },
+        "BEGIN IMMEDIATE");
 }
 
 // Settings ----------------------------------------------------------------------------------
@@ -647,10 +682,15 @@ int ConfigDatabase::ListProfiles(std::vector<ProfileInfo>& profiles) {
 
 bool ConfigDatabase::SetCurrentProfile(int profile) {
     std::lock_guard<std::mutex> guard(lock_);
-    BoundStatement update(*this, "UPDATE t_profile_data SET status = ?");
-    update.Int(0).Step();
-    update.Reset("UPDATE t_profile_data SET status = ? WHERE profile = ?");
-    return update.Int(1).Int(profile).Run();
+    // Never a store with no current profile, nor two.
+    return WriteAllOrNothingLocked([&] {
+        BoundStatement update(*this, "UPDATE t_profile_data SET status = ?");
+        if (!update.Int(0).Run()) {
+            return false;
+        }
+        update.Reset("UPDATE t_profile_data SET status = ? WHERE profile = ?");
+        return update.Int(1).Int(profile).Run();
+    });
 }
 
 int ConfigDatabase::GetCurrentProfile() {
@@ -667,27 +707,36 @@ int ConfigDatabase::SaveKeyAssignment(const KeyAssignment& a) {
         return 0;
     }
     std::lock_guard<std::mutex> guard(lock_);
-    BoundStatement statement(
-        *this, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
-    statement.Int(a.profile).Int(a.fn_layer).Int(a.key_code).Step();
-    if (a.macro_value == 0) {
-        return 0;
-    }
-    statement.Reset(
-        "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, layout_desc,    "
-        "                 macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-        "\t\t\t\t\t VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    statement.Int(a.profile)
-        .Int(a.fn_layer)
-        .Int(a.key_code)
-        .Int(a.layout_value)
-        .Text(a.layout_desc)
-        .Int(a.macro_type)
-        .Int(a.macro_value)
-        .Int(a.macro_value2)
-        .Int(a.macro_value3)
-        .Text(a.macro_desc);
-    return StepInsert(*this, statement, "t_key_macro_data");
+    int inserted = 0;
+    // A refused insert must not have taken the key's earlier row with it.
+    const bool stored = WriteAllOrNothingLocked([&] {
+        BoundStatement statement(
+            *this,
+            "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
+        if (!statement.Int(a.profile).Int(a.fn_layer).Int(a.key_code).Run()) {
+            return false;
+        }
+        if (a.macro_value == 0) {
+            return true;
+        }
+        statement.Reset(
+            "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
+            "layout_desc,                     macro_type, macro_value, macro_value2, "
+            "macro_value3, macro_desc) \t\t\t\t\t VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
+        statement.Int(a.profile)
+            .Int(a.fn_layer)
+            .Int(a.key_code)
+            .Int(a.layout_value)
+            .Text(a.layout_desc)
+            .Int(a.macro_type)
+            .Int(a.macro_value)
+            .Int(a.macro_value2)
+            .Int(a.macro_value3)
+            .Text(a.macro_desc);
+        inserted = StepInsert(*this, statement, "t_key_macro_data");
+        return inserted > 0;
+    });
+    return stored ? inserted : kKeyAssignmentRefused;
 }
 
 bool ConfigDatabase::DeleteKeyAssignment(int profile, int fn_layer, int key_code) {
@@ -825,10 +874,14 @@ bool ConfigDatabase::UpdateLightSetting(int mode, const LightSetting& s) {
 
 bool ConfigDatabase::SetActiveLightMode(int mode) {
     std::lock_guard<std::mutex> guard(lock_);
-    BoundStatement update(*this, "UPDATE t_light_data SET status = ?");
-    update.Int(0).Step();
-    update.Reset("UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?");
-    return update.Int(1).Int(kGlobalProfile).Int(mode).Run();
+    return WriteAllOrNothingLocked([&] {
+        BoundStatement update(*this, "UPDATE t_light_data SET status = ?");
+        if (!update.Int(0).Run()) {
+            return false;
+        }
+        update.Reset("UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?");
+        return update.Int(1).Int(kGlobalProfile).Int(mode).Run();
+    });
 }
 
 int ConfigDatabase::GetActiveLightMode() {
@@ -887,13 +940,9 @@ bool ConfigDatabase::DeleteKeyColours(int light_id) {
 
 bool ConfigDatabase::ReplaceKeyColours(int light_id, const std::vector<KeyColour>& colours) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!IsOpen() || Execute("BEGIN") != kSqliteOk) {
-        return false;
-    }
-    bool stored = false;
-    {
+    return WriteAllOrNothingLocked([&] {
         BoundStatement remove(*this, "DELETE FROM t_key_light_data WHERE light_id = ?");
-        stored = remove.Int(light_id).Run();
+        bool stored = remove.Int(light_id).Run();
         BoundStatement insert(*this);
         for (const KeyColour& c : colours) {
             if (!stored) {
@@ -904,12 +953,8 @@ bool ConfigDatabase::ReplaceKeyColours(int light_id, const std::vector<KeyColour
                 "?, ?, ?);");
             stored = insert.Int(c.profile).Int(light_id).Int(c.key_code).Int(c.key_rgb).Run();
         }
-    }
-    if (stored && Execute("COMMIT") == kSqliteOk) {
-        return true;
-    }
-    Execute("ROLLBACK");
-    return false;
+        return stored;
+    });
 }
 
 int ConfigDatabase::ListKeyColours(int light_id, std::vector<KeyColour>& colours) {
@@ -943,8 +988,22 @@ int ConfigDatabase::InsertMacro(const MacroInfo& info) {
 
 bool ConfigDatabase::RenameMacro(int macro_id, const std::wstring& name) {
     std::lock_guard<std::mutex> guard(lock_);
-    BoundStatement update(*this, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
-    return update.Text(name).Int(macro_id).Run();
+    // The keys that play the macro carry its name too (a profile file matches macros by it):
+    // both change together or neither does.
+    return WriteAllOrNothingLocked([&] {
+        BoundStatement update(*this, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
+        if (!update.Text(name).Int(macro_id).Run()) {
+            return false;
+        }
+        update.Reset(
+            "UPDATE t_key_macro_data SET macro_desc = ? WHERE macro_type = ? AND macro_value = ?");
+        return update.Text(name).Int(kMacroKeyFunction).Int(macro_id).Run();
+    });
+}
+
+bool ConfigDatabase::AlignMacroKeyNamesLocked() {
+    BoundStatement align(*this, kAlignMacroKeyNames);
+    return align.Int(kMacroKeyFunction).Run();
 }
 
 bool ConfigDatabase::SetMacroLinkCount(int macro_id, int link_count) {
@@ -955,12 +1014,14 @@ bool ConfigDatabase::SetMacroLinkCount(int macro_id, int link_count) {
 
 bool ConfigDatabase::DeleteMacro(int macro_id) {
     std::lock_guard<std::mutex> guard(lock_);
-    BoundStatement remove(*this, "DELETE FROM t_macro_data WHERE macro_id = ?");
-    if (!remove.Int(macro_id).Run()) {
-        return false;
-    }
-    remove.Reset("DELETE FROM t_macrorecord WHERE macro_id = ?");
-    return remove.Int(macro_id).Run();
+    return WriteAllOrNothingLocked([&] {
+        BoundStatement remove(*this, "DELETE FROM t_macro_data WHERE macro_id = ?");
+        if (!remove.Int(macro_id).Run()) {
+            return false;
+        }
+        remove.Reset("DELETE FROM t_macrorecord WHERE macro_id = ?");
+        return remove.Int(macro_id).Run();
+    });
 }
 
 bool ConfigDatabase::GetMacro(int macro_id, MacroInfo& info) {
@@ -989,9 +1050,7 @@ void ConfigDatabase::AddMacroEvents(std::vector<MacroEvent> events) {
     BoundStatement insert(*this);
     int stored = 0;
     for (const MacroEvent& e : events) {
-        insert.Reset(
-            "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) "
-            "\t\t\t\t\t VALUES (?, ?, ?, ?, ?, ?);");
+        insert.Reset(kInsertMacroEvent);
         insert.Int(e.macro_id)
             .Int(e.type)
             .Int(e.record_index)
@@ -1018,6 +1077,29 @@ bool ConfigDatabase::DeleteMacroEvents(int macro_id) {
     std::lock_guard<std::mutex> guard(lock_);
     BoundStatement remove(*this, "DELETE FROM t_macrorecord WHERE macro_id = ?");
     return remove.Int(macro_id).Run();
+}
+
+bool ConfigDatabase::ReplaceMacroEvents(int macro_id, const std::vector<MacroEvent>& events) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return WriteAllOrNothingLocked([&] {
+        BoundStatement remove(*this, "DELETE FROM t_macrorecord WHERE macro_id = ?");
+        bool stored = remove.Int(macro_id).Run();
+        BoundStatement insert(*this);
+        for (const MacroEvent& e : events) {
+            if (!stored) {
+                break;
+            }
+            insert.Reset(kInsertMacroEvent);
+            stored = insert.Int(macro_id)
+                         .Int(e.type)
+                         .Int(e.record_index)
+                         .Text(e.desc)
+                         .Int(e.value)
+                         .Int(e.delay_time)
+                         .Run();
+        }
+        return stored;
+    });
 }
 
 int ConfigDatabase::CountAllMacroEvents() {

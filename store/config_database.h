@@ -5,6 +5,7 @@
 // thread and the worker thread never interleave within one operation.
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ struct FactoryContents {
     int active_light_mode = 0;
 };
 
+// SaveKeyAssignment's answer when the store refused the change.
+inline constexpr int kKeyAssignmentRefused = -1;
+
 class ConfigDatabase : public SQLiteDB {
 public:
     // How long an open or a table operation waits for another program's lock on the file.
@@ -89,6 +93,9 @@ public:
     // another order) in a file that is otherwise usable. They are left as they are, so what
     // the program would keep in them cannot be stored.
     const std::vector<std::string>& MismatchedTables() const { return mismatched_; }
+    // False when the last open could not give the key rows of a renamed macro its new name
+    // (a store written before renames reached the keys); they are left as they were.
+    bool MacroNamesAligned() const { return macro_names_aligned_; }
 
     // Settings (profile 1).
     bool GetConfigValue(const std::wstring& key, std::wstring& value);
@@ -103,6 +110,9 @@ public:
     int GetCurrentProfile();
 
     // Key assignments and the parameters of application, website and text assignments.
+    // Replaces the key's row of that profile and layer: the new row's id; 0 when there is no
+    // row to keep (no key, or macro_value 0: the key is Default now); kKeyAssignmentRefused
+    // when the store refused, the key's earlier row then stays.
     int SaveKeyAssignment(const KeyAssignment& assignment);
     bool GetKeyAssignment(int profile, int fn_layer, int key_code, KeyAssignment& assignment);
     // Deletes one key's assignment on one layer. True only when a row was there and the
@@ -137,6 +147,7 @@ public:
     // Macros and their steps.
     int AddMacro(const std::wstring& name);
     int InsertMacro(const MacroInfo& info);
+    // Renames the macro and every key row that plays it, in one transaction.
     bool RenameMacro(int macro_id, const std::wstring& name);
     bool SetMacroLinkCount(int macro_id, int link_count);
     bool DeleteMacro(int macro_id);
@@ -145,6 +156,9 @@ public:
     void AddMacroEvents(std::vector<MacroEvent> events);
     int ListMacroEvents(int macro_id, std::vector<MacroEvent>& events);
     bool DeleteMacroEvents(int macro_id);
+    // The macro's steps replaced by `events` (their macro_id is taken as `macro_id`) in one
+    // transaction: all or nothing, so a refused insert leaves the old steps in place (false).
+    bool ReplaceMacroEvents(int macro_id, const std::vector<MacroEvent>& events);
     int CountAllMacroEvents();
 
     // Music settings (profile 1).
@@ -171,6 +185,11 @@ private:
     bool InsertDefaultConfigLocked();  // false when a row could not be written
     int AddProfileLocked(const std::wstring& name, int status);
     int AddLightSettingLocked(const LightSetting& setting);
+    // Runs `writes` in one transaction opened with `begin`: committed when it returns true,
+    // rolled back otherwise. False when the transaction could not be opened or committed.
+    bool WriteAllOrNothingLocked(const std::function<bool()>& writes, const char* begin = "BEGIN");
+    // Gives each key row that plays a macro the macro's current name.
+    bool AlignMacroKeyNamesLocked();
 
     std::mutex lock_;
     std::string path_;
@@ -181,6 +200,7 @@ private:
     BackupState backup_ = BackupState::kNotTried;
     std::vector<std::string> added_;
     std::vector<std::string> mismatched_;
+    bool macro_names_aligned_ = true;
     // Read by IsOpened from any thread.
     std::atomic<bool> opened_ = false;
 };

@@ -163,6 +163,10 @@ TEST_F(MainWindowTest, WithoutTheKeyboardATabClickAsksForItAndReplugReloads) {
     keyboard->Replug();
     Deliver();
     EXPECT_TRUE(window->IsConnected());
+    // The page the user was on comes back with its tab.
+    EXPECT_EQ(window->CurrentPage(), kDevicePageId);
+    EXPECT_TRUE(Shown(kDevicePageId));
+    EXPECT_EQ(window->Frame().Tabs()->GetSelectItem(), 1);
     EXPECT_TRUE(window->GetWorker().PendingResends().empty());
     bool settings_written = false;
     for (const Report& report : keyboard->ConfigRequests()) {
@@ -172,6 +176,31 @@ TEST_F(MainWindowTest, WithoutTheKeyboardATabClickAsksForItAndReplugReloads) {
     ClickTab(2);
     EXPECT_EQ(window->CurrentPage(), kMacroPageId);
     EXPECT_EQ(boxes.size(), 1U);
+}
+
+// The box that asks for the keyboard is answered by the keyboard: it closes when the keyboard
+// is back, and HOME (the page shown when it went) comes back.
+TEST_F(MainWindowTest, TheBoxAskingForTheKeyboardClosesWhenItIsBack) {
+    Deliver();
+    Unplug();
+    SetMessageBoxHook({});
+    int idle_rounds = 0;
+    constexpr int kLimit = 40;
+    platform_->SetIdleScript([&] {
+        if (++idle_rounds == 1) {
+            keyboard->Replug();
+        } else {
+            window->GetWorker().Step();
+        }
+        return idle_rounds < kLimit;
+    });
+    ClickTab(3);
+    platform_->SetIdleScript(nullptr);
+    EXPECT_LT(idle_rounds, kLimit) << "the box stayed up";
+    EXPECT_TRUE(window->IsConnected());
+    EXPECT_EQ(window->CurrentPage(), kHomePageId);
+    EXPECT_TRUE(Shown(kHomePageId));
+    EXPECT_EQ(window->Frame().Tabs()->GetSelectItem(), 0);
 }
 
 TEST_F(MainWindowTest, TheCloseButtonSendsWhatWasSavedThenEnds) {

@@ -154,10 +154,17 @@ TEST(MusicAmplitude, SliderMaximumFromConfigurationWithAFallbackForAMissingOne) 
               kFallbackAmplitudeMaximum);
 }
 
-TEST_F(MusicSettingsTest, ChangeWithoutRowStillAppliesButReportsFailure) {
+// What the store did not take is not heard either: the page goes back to the stored values.
+TEST_F(MusicSettingsTest, AChangeThatIsNotStoredIsNotApplied) {
+    const int before = visualizer->Gain();
     EXPECT_FALSE(ChangeMusicSetting(database, visualizer.get(), MusicSetting::kAmplitude, 7));
-    EXPECT_EQ(visualizer->Gain(), 140);
+    EXPECT_EQ(visualizer->Gain(), before);
     EXPECT_EQ(database.CountMusicLayers(), 0);
+
+    ASSERT_TRUE(EnsureMusicLayer(database));
+    ASSERT_EQ(database.Execute("PRAGMA query_only = ON"), 0);
+    EXPECT_FALSE(ChangeMusicSetting(database, visualizer.get(), MusicSetting::kAmplitude, 7));
+    EXPECT_EQ(visualizer->Gain(), before);
 }
 
 }  // namespace

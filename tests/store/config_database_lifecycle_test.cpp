@@ -227,7 +227,7 @@ void ExpectEverythingFailsQuietly(ConfigDatabase& db) {
     EXPECT_FALSE(db.RenameProfile(1, L"q"));
     EXPECT_FALSE(db.SetCurrentProfile(1));
     EXPECT_EQ(db.GetCurrentProfile(), 0);
-    EXPECT_EQ(db.SaveKeyAssignment({0, 1, 0, 4, 0, L"", 2, 5, 0, 0, L"A"}), 0);
+    EXPECT_EQ(db.SaveKeyAssignment({0, 1, 0, 4, 0, L"", 2, 5, 0, 0, L"A"}), kKeyAssignmentRefused);
     std::vector<ProfileInfo> profiles(2);
     EXPECT_EQ(db.ListProfiles(profiles), 0);
     EXPECT_TRUE(profiles.empty());
@@ -290,7 +290,8 @@ TEST(ConfigDatabaseFiles, FileThatIsNotADatabaseIsNeverChanged) {
         EXPECT_EQ(db.ListProfiles(profiles), 0);
         std::wstring value;
         EXPECT_FALSE(db.GetConfigValue(L"disable_win", value));
-        EXPECT_EQ(db.SaveKeyAssignment({0, 1, 0, 4, 0, L"", 2, 5, 0, 0, L"A"}), 0);
+        EXPECT_EQ(db.SaveKeyAssignment({0, 1, 0, 4, 0, L"", 2, 5, 0, 0, L"A"}),
+                  kKeyAssignmentRefused);
         EXPECT_EQ(db.AddKeyColours({{0, 1, 0, 4, 0xFF}}), 0);
         db.AddMacroEvents({{0, 1, 2, 0, 4, 10, L"A"}});
         db.InsertDefaultConfig();
@@ -405,6 +406,39 @@ TEST_F(StoreTest, MissingTablesAreMadeOnOpenAndStoredRowsStay) {
     ASSERT_TRUE(whole_again.OpenDatabase(folder_.Wide(), kDatabaseName));
     EXPECT_EQ(whole_again.State(), DatabaseState::kOpened);
     EXPECT_TRUE(whole_again.AddedSchemaObjects().empty());
+}
+
+// Stores written before a rename reached the keys: each key that plays a macro takes the
+// macro's name once, at open; keys of other kinds and of macros that are gone stay as they are.
+TEST_F(StoreTest, KeysOfARenamedMacroTakeItsNameAtOpen) {
+    const int macro = db_.AddMacro(L"Macro 0");
+    ASSERT_EQ(db_.Execute("UPDATE t_macro_data SET name = 'Jump'"), 0);
+    const struct {
+        int key_code;
+        int macro_type;
+        int macro_value;
+        const wchar_t* desc;
+    } rows[] = {
+        {0x3A, 3, macro, L"Macro 0"}, {0x3B, 3, macro + 1, L"gone"}, {0x3C, 2, macro, L"Macro 0"}};
+    for (const auto& row : rows) {
+        KeyAssignment key;
+        key.profile = 1;
+        key.key_code = row.key_code;
+        key.macro_type = row.macro_type;
+        key.macro_value = row.macro_value;
+        key.macro_desc = row.desc;
+        ASSERT_GT(db_.SaveKeyAssignment(key), 0);
+    }
+    ASSERT_TRUE(db_.Close());
+
+    ConfigDatabase db;
+    ASSERT_TRUE(db.OpenDatabase(folder_.Wide(), kDatabaseName));
+    EXPECT_TRUE(db.MacroNamesAligned());
+    std::vector<KeyAssignment> read;
+    ASSERT_EQ(db.ListKeyAssignments(1, 0, read), 3);
+    EXPECT_EQ(read[0].macro_desc, L"Jump");
+    EXPECT_EQ(read[1].macro_desc, L"gone");
+    EXPECT_EQ(read[2].macro_desc, L"Macro 0");
 }
 
 TEST_F(StoreTest, TableOfOtherShapeIsLeftAsItIs) {

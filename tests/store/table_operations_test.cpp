@@ -208,6 +208,66 @@ TEST_F(TableOperations, SavingAKeyReplacesRemovesOrSkips) {
     EXPECT_TRUE(db_.GetKeyAssignment(2, 0, 4, read));
 }
 
+// Writes of two statements take both or neither: a trigger refuses the second one, and what
+// was stored before is still there.
+TEST_F(TableOperations, TwoStepWritesAreAllOrNothing) {
+    struct Case {
+        const char* name;
+        const char* trigger;
+        std::function<bool(ConfigDatabase&)> write;  // true when the write reported success
+        std::function<bool(ConfigDatabase&)> unchanged;
+    };
+    const Case cases[] = {
+        {"a key's row replaced",
+         "CREATE TRIGGER refuse BEFORE INSERT ON t_key_macro_data BEGIN SELECT RAISE(ABORT, "
+         "'x'); END",
+         [](ConfigDatabase& db) {
+             return db.SaveKeyAssignment(Assignment(1, 0, 4, 8)) != kKeyAssignmentRefused;
+         },
+         [](ConfigDatabase& db) {
+             KeyAssignment read;
+             return db.GetKeyAssignment(1, 0, 4, read) && read.macro_value == 5;
+         }},
+        {"a macro's steps replaced",
+         "CREATE TRIGGER refuse BEFORE INSERT ON t_macrorecord WHEN NEW.value = 2 BEGIN "
+         "SELECT RAISE(ABORT, 'x'); END",
+         [](ConfigDatabase& db) {
+             return db.ReplaceMacroEvents(1,
+                                          {{.value = 3, .desc = L""}, {.value = 2, .desc = L""}});
+         },
+         [](ConfigDatabase& db) {
+             std::vector<MacroEvent> events;
+             return db.ListMacroEvents(1, events) == 1 && events[0].value == 1;
+         }},
+        {"the current profile",
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_profile_data WHEN NEW.status = 1 BEGIN "
+         "SELECT RAISE(ABORT, 'x'); END",
+         [](ConfigDatabase& db) { return db.SetCurrentProfile(2); },
+         [](ConfigDatabase& db) { return db.GetCurrentProfile() == 1; }},
+        {"the active light mode",
+         "CREATE TRIGGER refuse BEFORE UPDATE ON t_light_data WHEN NEW.status = 1 BEGIN "
+         "SELECT RAISE(ABORT, 'x'); END",
+         [](ConfigDatabase& db) { return db.SetActiveLightMode(2); },
+         [](ConfigDatabase& db) { return db.GetActiveLightMode() == 1; }},
+    };
+    ASSERT_GT(db_.SaveKeyAssignment(Assignment(1, 0, 4, 5)), 0);
+    const int macro = db_.AddMacro(L"m");
+    ASSERT_TRUE(db_.ReplaceMacroEvents(macro, {{.value = 1, .desc = L""}}));
+    ASSERT_EQ(db_.AddProfile({.name = L"one"}), 1);
+    ASSERT_EQ(db_.AddProfile({.name = L"two"}), 2);
+    ASSERT_TRUE(db_.SetCurrentProfile(1));
+    ASSERT_GT(db_.AddLightSetting(Light(1)), 0);
+    ASSERT_GT(db_.AddLightSetting(Light(2)), 0);
+    ASSERT_TRUE(db_.SetActiveLightMode(1));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.unchanged(db_)) << c.name;
+        ASSERT_EQ(db_.Execute(c.trigger), 0) << c.name;
+        EXPECT_FALSE(c.write(db_)) << c.name;
+        EXPECT_TRUE(c.unchanged(db_)) << c.name;
+        ASSERT_EQ(db_.Execute("DROP TRIGGER refuse"), 0) << c.name;
+    }
+}
+
 TEST_F(TableOperations, KeyAssignmentListsFilterByProfileAndLayer) {
     for (const KeyAssignment& a : {Assignment(1, 0, 4, 1), Assignment(1, 0, 5, 1),
                                    Assignment(1, 1, 4, 1), Assignment(2, 0, 4, 1)}) {
@@ -399,6 +459,45 @@ TEST_F(TableOperations, MacrosKeepEveryFieldInItsColumn) {
     EXPECT_FALSE(db_.GetMacro(3, read));
 }
 
+// A profile file carries a macro key's id and name, and a key is only taken back when both
+// still match: the keys that play a macro follow its renames, all or nothing.
+TEST_F(TableOperations, RenamingAMacroRenamesTheKeysThatPlayIt) {
+    const int renamed = db_.AddMacro(L"old");
+    const int other = db_.AddMacro(L"other");
+    const auto macro_key = [](int profile, int key_code, int macro_id, const wchar_t* name) {
+        KeyAssignment row = Assignment(profile, 0, key_code, macro_id, name);
+        row.macro_type = 3;
+        return row;
+    };
+    ASSERT_GT(db_.SaveKeyAssignment(macro_key(1, 0x3A, renamed, L"old")), 0);
+    ASSERT_GT(db_.SaveKeyAssignment(macro_key(2, 0x3B, renamed, L"old")), 0);
+    ASSERT_GT(db_.SaveKeyAssignment(macro_key(1, 0x3C, other, L"other")), 0);
+    // A keyboard key whose usage equals the macro's id is not the macro's.
+    ASSERT_GT(db_.SaveKeyAssignment(Assignment(1, 0, 0x3D, renamed, L"old")), 0);
+    const auto desc = [this](int profile, int key_code) {
+        KeyAssignment row;
+        db_.GetKeyAssignment(profile, 0, key_code, row);
+        return row.macro_desc;
+    };
+
+    ASSERT_TRUE(db_.RenameMacro(renamed, L"new"));
+    EXPECT_EQ(desc(1, 0x3A), L"new");
+    EXPECT_EQ(desc(2, 0x3B), L"new");
+    EXPECT_EQ(desc(1, 0x3C), L"other");
+    EXPECT_EQ(desc(1, 0x3D), L"old");
+
+    // A key row that cannot be written keeps the macro's old name too.
+    ASSERT_EQ(db_.Execute("CREATE TRIGGER no_update BEFORE UPDATE ON t_key_macro_data "
+                          "BEGIN SELECT RAISE(ABORT, 'locked'); END"),
+              0);
+    EXPECT_FALSE(db_.RenameMacro(renamed, L"newer"));
+    MacroInfo read;
+    ASSERT_TRUE(db_.GetMacro(renamed, read));
+    EXPECT_EQ(read.name, L"new");
+    EXPECT_EQ(desc(1, 0x3A), L"new");
+    EXPECT_TRUE(db_.RenameMacro(renamed + 100, L"no such macro"));
+}
+
 TEST_F(TableOperations, MacroStepsComeBackInRecordOrder) {
     const int macro = db_.AddMacro(L"m");
     db_.AddMacroEvents({{.macro_id = macro,
@@ -537,7 +636,7 @@ TEST_F(TableOperations, InsertsBeyondThirtyTwoBitIdsFailCleanly) {
                                   .c_str()),
                   0);
         EXPECT_EQ(c.insert(db_), INT_MAX) << table;  // the last id that fits
-        EXPECT_EQ(c.insert(db_), 0) << table;
+        EXPECT_LT(c.insert(db_), 1) << table;
         EXPECT_EQ(QueryInt(db_, ("SELECT count(*) FROM " + table).c_str()), 1) << table;
     }
 }

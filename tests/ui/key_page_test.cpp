@@ -588,13 +588,17 @@ TEST_F(KeyPageFileTest, ExportThenImportIntoTheSameStoreChangesNoId) {
 
     const std::wstring file = Export();
     ASSERT_TRUE(std::filesystem::exists(ToFsPath(file)));
+    host_->jobs.clear();
     Import(file);
     EXPECT_TRUE(host_->messages.empty());
     Tessera::MComboBox* list = page_->ProfileList();
     ASSERT_EQ(list->GetItemCount(), 4);
-    EXPECT_EQ(list->GetItemText(3), list->GetItemText(0));
-    // Imported, not made current.
-    EXPECT_NE(host_->session.current_profile, list->GetItemData(3));
+    // A name of its own, and chosen as a choice in the list is: current, shown and sent.
+    EXPECT_EQ(list->GetItemText(3), list->GetItemText(0) + L" (2)");
+    EXPECT_EQ(list->GetCurSel(), 3);
+    EXPECT_EQ(host_->session.current_profile, list->GetItemData(3));
+    EXPECT_EQ(host_->database.GetCurrentProfile(), list->GetItemData(3));
+    EXPECT_EQ(host_->jobs, std::vector<WorkerTask>{WorkerTask::kWriteKeyMap});
     const auto rows = RowsOf(static_cast<int>(list->GetItemData(3)));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].macro_value, text_id);
@@ -603,10 +607,54 @@ TEST_F(KeyPageFileTest, ExportThenImportIntoTheSameStoreChangesNoId) {
     // The row the id names here now holds another text: the import makes its own.
     ASSERT_TRUE(host_->database.PutKeyAction(text_id, L"other", L"", kFunctionSendText));
     Import(file);
+    EXPECT_EQ(list->GetItemText(4), list->GetItemText(0) + L" (3)");
     const auto again = RowsOf(static_cast<int>(list->GetItemData(4)));
     ASSERT_EQ(again.size(), 2u);
     EXPECT_NE(again[0].macro_value, text_id);
     EXPECT_EQ(ActionRow(again[0].macro_value).desc, L"hi & <bye>");
+}
+
+// A profile carried through its own file on the same computer comes back whole, a key of a
+// macro renamed after it was assigned included.
+TEST_F(KeyPageFileTest, AKeyboardAWebsiteAndARenamedMacroKeyComeBackFromTheFile) {
+    const int macro = host_->database.AddMacro(L"Macro 0");
+    ClickKey(kF1);
+    Choose(kFunctionKeyboard);
+    Capture(page_->SingleField(), {kA});
+    Save();
+    ClickKey(kF2);
+    Choose(kFunctionWebsite);
+    TypeParameter(L"example.org");
+    Save();
+    ClickKey(kF3);
+    Choose(kFunctionMacro);
+    ChooseOption(macro);
+    Save();
+    ASSERT_TRUE(host_->database.RenameMacro(macro, L"Jump"));
+    const auto without_ids = [](std::vector<KeyAssignment> rows) {
+        for (KeyAssignment& row : rows) {
+            row.key_id = 0;
+            row.profile = 0;
+        }
+        return rows;
+    };
+    const auto before = without_ids(RowsOf(host_->session.current_profile));
+    ASSERT_EQ(before.size(), 3u);
+
+    Import(Export());
+    EXPECT_TRUE(host_->messages.empty());
+    Tessera::MComboBox* list = page_->ProfileList();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    const auto after = without_ids(RowsOf(static_cast<int>(list->GetItemData(3))));
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].key_code, before[i].key_code) << i;
+        EXPECT_EQ(after[i].macro_type, before[i].macro_type) << i;
+        EXPECT_EQ(after[i].macro_value, before[i].macro_value) << i;
+        EXPECT_EQ(after[i].macro_value2, before[i].macro_value2) << i;
+        EXPECT_EQ(after[i].macro_desc, before[i].macro_desc) << i;
+    }
+    EXPECT_EQ(after[2].macro_desc, L"Jump");
 }
 
 TEST_F(KeyPageFileTest, KeysWhoseProgramOrMacroIsMissingAreLeftDefaultAndCounted) {

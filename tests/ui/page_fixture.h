@@ -119,17 +119,23 @@ private:
     Tessera::MDialog& window_;
 };
 
+// Makes the null backend with the real skin current and creates `window` on it at the main
+// window's size (not shown yet).
+inline Tessera::NullPlatform* CreateMainWindowOnNullPlatform(Tessera::MDialog& window) {
+    auto platform = std::make_unique<Tessera::NullPlatform>();
+    Tessera::NullPlatform* raw = platform.get();
+    Tessera::UsePlatform(std::move(platform));
+    Tessera::Manager::SetSkinFolder(KEYLOOM_SKIN_DIR L"/");
+    window.Create(nullptr, L"Ostrel Driver", Tessera::WS_POPUP, 0, Tessera::CRect(0, 0, 1200, 800));
+    return raw;
+}
+
 // The main window's size, with one page built into a full-size layout.
 template <class PageType>
 class PageFixture : public ::testing::Test {
 protected:
     PageFixture() {
-        auto platform = std::make_unique<Tessera::NullPlatform>();
-        platform_ = platform.get();
-        Tessera::UsePlatform(std::move(platform));
-        Tessera::Manager::SetSkinFolder(KEYLOOM_SKIN_DIR L"/");
-        window_.Create(nullptr, L"Ostrel Driver", Tessera::WS_POPUP, 0,
-                       Tessera::CRect(0, 0, 1200, 800));
+        platform_ = CreateMainWindowOnNullPlatform(window_);
         window_.GetPaintManager().EnableWndDrag(0);
         auto layout = std::make_unique<PageLayout>(&window_, 40, L"", 1);
         layout->SetControlRect(Tessera::CRect(1, 120, 1199, 765));

@@ -84,8 +84,17 @@ bool CUIMessageBox::OnModalKey(unsigned virtual_key) {
     return false;
 }
 
+bool MessageBoxCloser::Close() {
+    if (box_ == nullptr) {
+        return false;
+    }
+    box_->PostMessageW(Tessera::kUserCloseMessage, 0, 0);
+    box_ = nullptr;
+    return true;
+}
+
 int ShowMessageBox(Tessera::MWindow* owner, const std::wstring& message,
-                   const std::wstring& caption, int style) {
+                   const std::wstring& caption, int style, MessageBoxCloser* closer) {
     if (Hook()) {
         return Hook()(message, caption, style);
     }
@@ -100,7 +109,13 @@ int ShowMessageBox(Tessera::MWindow* owner, const std::wstring& message,
         return 0;
     }
     box.CenterWindow(owner);
+    if (closer != nullptr) {
+        closer->box_ = &box;
+    }
     const unsigned result = box.ShowModal(Tessera::SW_SHOWNORMAL);
+    if (closer != nullptr) {
+        closer->box_ = nullptr;
+    }
     if (result == Tessera::IDOK) {
         return 1;
     }

@@ -26,10 +26,25 @@ private:
     int style_;
 };
 
+// Closes a box from outside while it is shown, for a question that has answered itself (the
+// keyboard came back while the box asks for it). UI thread only.
+class MessageBoxCloser {
+public:
+    // True when a box was shown: it closes as if closed otherwise (ShowMessageBox returns 0).
+    bool Close();
+    bool IsShown() const { return box_ != nullptr; }
+
+private:
+    friend int ShowMessageBox(Tessera::MWindow*, const std::wstring&, const std::wstring&, int,
+                              MessageBoxCloser*);
+    Tessera::MDialog* box_ = nullptr;
+};
+
 // Shows the box modally over `owner` (may be null) and returns 1 for "OK" or "Yes", 2 for "No",
-// 0 when it was closed otherwise. UI thread only.
+// 0 when it was closed otherwise. `closer` (may be null) can close it while it is shown.
+// UI thread only.
 int ShowMessageBox(Tessera::MWindow* owner, const std::wstring& message,
-                   const std::wstring& caption, int style);
+                   const std::wstring& caption, int style, MessageBoxCloser* closer = nullptr);
 
 // Replaces the box for tests and scripted runs: while set, ShowMessageBox asks `answer`
 // instead of opening a window. An empty function restores the real box.

@@ -68,7 +68,7 @@ int AcquireWithRows(ConfigDatabase& database, const ActionRows& rows, const std:
     const auto used = IdsInUse(database, replaced);
     for (int id = 1; id <= kMaxKeyActionId; ++id) {
         if (!used[static_cast<size_t>(id)]) {
-            return database.PutKeyAction(id, desc, param, type) ? id : 0;
+            return database.PutKeyAction(id, desc, param, type) ? id : kKeyActionRefused;
         }
     }
     return 0;
@@ -117,8 +117,8 @@ bool AdoptImportedAssignment(ConfigDatabase& database, KeyAssignment& row) {
     } else if (!row.macro_desc.empty()) {
         id = AcquireWithRows(database, rows, row.macro_desc, L"", row.macro_type, nullptr);
     }
-    row.macro_value = id;
-    return id != 0;
+    row.macro_value = id > 0 ? id : 0;
+    return id > 0;
 }
 
 }  // namespace keyloom

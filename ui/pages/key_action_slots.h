@@ -22,6 +22,9 @@ struct ReplacedKey {
     int key_code = 0;
 };
 
+// AcquireKeyAction's answer when the store refused to write the action's row.
+inline constexpr int kKeyActionRefused = -1;
+
 // An id within 1..255 for the action (`type` 8, 9 or 10): the id of a row holding exactly this
 // action; else the lowest id that holds no row, or a row no assignment of an existing profile
 // refers to, written with the action. 0 when all 255 are in use: nothing is written.

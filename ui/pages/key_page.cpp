@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "exchange/profile_file.h"
+#include "exchange/profile_names.h"
 #include "exchange/xml_file.h"
 #include "keys/key_actions.h"
 #include "keys/key_codes.h"
@@ -42,6 +43,7 @@
 #include "ui/pages/key_action_slots.h"
 #include "ui/pages/key_catalogue.h"
 #include "ui/pages/key_page_messages.h"
+#include "ui/pages/stored_change.h"
 
 namespace keyloom {
 namespace {
@@ -60,6 +62,7 @@ constexpr int kTextProfile = 110;
 constexpr int kTextEditProfile = 130;
 constexpr int kTextExportProfile = 131;
 constexpr int kTextImport = 18;
+constexpr int kTextDeleteProfileQuestion = 540;
 
 const wchar_t* const kProfileButtonStems[5] = {L"btn_add", L"btn_edit", L"btn_del", L"btn_import",
                                                L"btn_export"};
@@ -691,14 +694,22 @@ void KeyPage::SaveAssignment() {
         return;
     }
     const int stored = Host().Database().SaveKeyAssignment(row);
-    ShowTip(row, stored >= 1);
-    if (stored >= 1 && picture_ != nullptr) {
-        picture_->SetKeyCheck(static_cast<unsigned long>(row.key_code), 1);
+    if (stored != kKeyAssignmentRefused) {
+        ShowTip(row, stored >= 1);
+        if (stored >= 1 && picture_ != nullptr) {
+            picture_->SetKeyCheck(static_cast<unsigned long>(row.key_code), 1);
+        }
+        if (picture_ != nullptr) {
+            picture_->UpdateControl();
+        }
     }
-    if (picture_ != nullptr) {
-        picture_->UpdateControl();
-    }
-    Host().PostJob(WorkerTask::kWriteKeyMap);
+    FinishStoredChange(
+        Host(), stored != kKeyAssignmentRefused, {WorkerTask::kWriteKeyMap},
+        [this] { ShowStoredAssignment(); }, LoadText(kCaptionKeySetting));
+}
+
+void KeyPage::ShowStoredAssignment() {
+    SelectKey(Host().Session().selected_key);
 }
 
 bool KeyPage::CollectAssignment(KeyAssignment& row) {
@@ -774,6 +785,11 @@ bool KeyPage::CollectAssignment(KeyAssignment& row) {
     }
     const ReplacedKey replaced{row.profile, row.fn_layer, row.key_code};
     const int id = AcquireKeyAction(Host().Database(), text, param, row.macro_type, &replaced);
+    if (id == kKeyActionRefused) {
+        FinishStoredChange(
+            Host(), false, {}, [this] { ShowStoredAssignment(); }, LoadText(kCaptionKeySetting));
+        return false;
+    }
     if (id < 1) {
         Message(KeyPageText(KeyPageMessage::kActionsFull), kCaptionKeySetting);
         return false;
@@ -821,40 +837,41 @@ void KeyPage::MakeCurrentProfile(int index) {
     if (profiles_ == nullptr || index < 0 || index >= profiles_->GetItemCount()) {
         return;
     }
-    profiles_->SetCurSel(index);
     const int profile = static_cast<int>(profiles_->GetItemData(index));
-    Host().Session().current_profile = profile;
-    Host().Database().SetCurrentProfile(profile);
-    RefreshKeyTips();
-    Host().PostJob(WorkerTask::kWriteKeyMap);
+    const bool stored = Host().Database().SetCurrentProfile(profile);
+    if (stored) {
+        // Before the job is posted: it takes the profile from the session.
+        profiles_->SetCurSel(index);
+        Host().Session().current_profile = profile;
+        RefreshKeyTips();
+    }
+    FinishStoredChange(
+        Host(), stored, {WorkerTask::kWriteKeyMap},
+        [this] { profiles_->SelectData(Host().Session().current_profile); },
+        LoadText(kTextProfile));
 }
 
 void KeyPage::SelectProfile(int index) {
     MakeCurrentProfile(index);
 }
 
+ProfileNames KeyPage::ShownProfileNames() const {
+    std::vector<std::wstring> shown;
+    for (int i = 0; profiles_ != nullptr && i < profiles_->GetItemCount(); ++i) {
+        shown.push_back(profiles_->GetItemText(i));
+    }
+    return ProfileNames(std::move(shown));
+}
+
 void KeyPage::AddProfile() {
     if (profiles_ == nullptr) {
         return;
     }
-    // "Profile <n>" with the next number no profile in the list is shown with.
-    const std::wstring prefix = LoadText(kTextProfile);
-    std::wstring name;
-    for (int number = profiles_->GetItemCount() + 1;; ++number) {
-        name = prefix + L" " + std::to_wstring(number);
-        bool taken = false;
-        for (int i = 0; i < profiles_->GetItemCount() && !taken; ++i) {
-            taken = profiles_->GetItemText(i) == name;
-        }
-        if (!taken) {
-            break;
-        }
-    }
+    const std::wstring name = ShownProfileNames().Numbered(LoadText(kTextProfile));
     ProfileInfo info;
     info.name = name;
     const int id = Host().Database().AddProfile(info);
-    if (id <= 0) {
-        Message(KeyPageText(KeyPageMessage::kProfileNotAdded), kTextProfile);
+    if (!FinishStoredChange(Host(), id > 0, {}, {}, LoadText(kTextProfile))) {
         return;
     }
     MakeCurrentProfile(profiles_->AddItem(name, id));
@@ -870,11 +887,12 @@ void KeyPage::RenameProfile() {
     if (!name) {
         return;
     }
-    if (!Host().Database().RenameProfile(static_cast<int>(profiles_->GetItemData(index)), *name)) {
-        Message(KeyPageText(KeyPageMessage::kProfileNotRenamed), kTextEditProfile);
-        return;
+    if (FinishStoredChange(
+            Host(),
+            Host().Database().RenameProfile(static_cast<int>(profiles_->GetItemData(index)), *name),
+            {}, {}, LoadText(kTextEditProfile))) {
+        profiles_->SetItemText(index, *name);
     }
-    profiles_->SetItemText(index, *name);
 }
 
 void KeyPage::DeleteProfile() {
@@ -882,7 +900,15 @@ void KeyPage::DeleteProfile() {
     if (index < 0 || profiles_->GetItemCount() <= 1) {
         return;
     }
-    if (!Host().Database().DeleteProfile(static_cast<int>(profiles_->GetItemData(index)))) {
+    if (Host().ShowMessage(
+            FillText(LoadText(kTextDeleteProfileQuestion), {profiles_->GetItemText(index)}),
+            LoadText(kTextProfile), kMessageYesNo) != kMessageResultOk) {
+        return;
+    }
+    if (!FinishStoredChange(
+            Host(),
+            Host().Database().DeleteProfile(static_cast<int>(profiles_->GetItemData(index))), {},
+            {}, LoadText(kTextProfile))) {
         return;
     }
     profiles_->DeleteItem(index);
@@ -929,13 +955,19 @@ void KeyPage::ImportProfile() {
     }
     ConfigDatabase& database = Host().Database();
     int dropped = 0;
-    const ImportOutcome outcome = keyloom::ImportProfile(database, *path, [&](KeyAssignment& row) {
-        if (AdoptImportedAssignment(database, row)) {
-            return true;
-        }
-        ++dropped;
-        return false;
-    });
+    const ProfileNames names = ShownProfileNames();
+    const ImportOutcome outcome = keyloom::ImportProfile(
+        database, *path,
+        [&](KeyAssignment& row) {
+            if (AdoptImportedAssignment(database, row)) {
+                return true;
+            }
+            ++dropped;
+            return false;
+        },
+        [&](const std::wstring& name_in_file) {
+            return names.Unique(name_in_file, LoadText(kTextProfile));
+        });
     KeyPageMessage failure = KeyPageMessage::kProfileNotAdded;
     switch (outcome.error) {
         case XmlLoadError::kNone:
@@ -959,11 +991,16 @@ void KeyPage::ImportProfile() {
             failure = KeyPageMessage::kImportTooManyKeys;
             break;
     }
-    if (outcome.error != XmlLoadError::kNone || outcome.id <= 0) {
+    if (outcome.error != XmlLoadError::kNone) {
         Message(KeyPageText(failure, *path), kTextImport);
         return;
     }
-    profiles_->AddItem(ProfileDisplayName(outcome.name, CurrentLcid), outcome.id);
+    if (!FinishStoredChange(Host(), outcome.id > 0, {}, {}, LoadText(kTextImport))) {
+        return;
+    }
+    // Chosen as a choice in the list is: current, its keys shown and sent.
+    MakeCurrentProfile(
+        profiles_->AddItem(ProfileDisplayName(outcome.name, CurrentLcid), outcome.id));
     if (dropped > 0) {
         Message(KeyPageText(KeyPageMessage::kImportKeysDropped, std::to_wstring(dropped)),
                 kTextImport);

@@ -21,6 +21,7 @@ class MText;
 namespace keyloom {
 
 struct KeyAssignment;
+class ProfileNames;
 
 class KeyPage final : public Page {
 public:
@@ -108,6 +109,8 @@ private:
     // Hides and empties the parameter controls, then shows those of `function`.
     void ShowParameterControls(int function);
     void ShowAssignment(const KeyAssignment& row);
+    // The selected key's stored assignment in the controls (after a refused save).
+    void ShowStoredAssignment();
     void TakeCapturedKey(unsigned virtual_key, const std::wstring& text, bool down);
     std::wstring CombinationText() const;
     void ClearCapture();
@@ -116,6 +119,7 @@ private:
     bool CollectAssignment(KeyAssignment& row);
     void ShowTip(const KeyAssignment& row, bool stored);
     void MakeCurrentProfile(int index);
+    ProfileNames ShownProfileNames() const;
     void SetOptionTexts();
     void Message(const std::wstring& text, int caption_text_id);
 

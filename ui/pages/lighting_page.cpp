@@ -21,6 +21,7 @@
 #include "ui/control_helpers.h"
 #include "ui/keyboard_pictures.h"
 #include "ui/page_host.h"
+#include "ui/pages/stored_change.h"
 
 namespace keyloom {
 namespace {
@@ -291,9 +292,15 @@ void LightingPage::Fill() {
         mode_list_->AddItem(LoadText(row.reserved), row.mode);
         listed_modes_.emplace_back(row.mode, row.reserved);
     }
-    const int active = database.GetActiveLightMode();
+    ShowStoredLighting();
+}
+
+void LightingPage::ShowStoredLighting() {
+    const int active = Host().Database().GetActiveLightMode();
     Host().Session().current_light_mode = active;
-    mode_list_->SelectData(active);
+    if (mode_list_ != nullptr) {
+        mode_list_->SelectData(active);
+    }
     ShowLightMode(active);
 }
 
@@ -301,7 +308,6 @@ bool LightingPage::ShowLightMode(int mode) {
     LightSetting row;
     const bool found = Host().Database().GetLightSetting(mode, row);
     if (found) {
-        Host().Database().SetActiveLightMode(mode);
         const LightControlsView view = ViewOfLightSetting(row);
 
         Enable(brightness_slider_, view.brightness_enabled);
@@ -422,8 +428,10 @@ bool LightingPage::ReadCurrentRow(LightSetting& row) {
 }
 
 void LightingPage::StoreAndSend(const LightSetting& row, bool key_colours) {
-    Host().Database().UpdateLightSetting(row.mode, row);
-    Host().PostJob(key_colours ? WorkerTask::kWriteKeyColours : WorkerTask::kWriteSettings);
+    FinishStoredChange(
+        Host(), Host().Database().UpdateLightSetting(row.mode, row),
+        {key_colours ? WorkerTask::kWriteKeyColours : WorkerTask::kWriteSettings},
+        [this] { ShowStoredLighting(); }, LoadText(kTextLightMode));
 }
 
 void LightingPage::RepaintPage() {
@@ -558,11 +566,19 @@ void LightingPage::OnModeChosen(int index) {
         return;
     }
     const int mode = static_cast<int>(mode_list_->GetItemData(index));
-    if (!ShowLightMode(mode)) {
-        return;
+    LightSetting row;
+    if (!Host().Database().GetLightSetting(mode, row)) {
+        return;  // a mode without its row: nothing to show or send
     }
-    Host().PostJob(SendsKeyColours(mode) ? WorkerTask::kWriteKeyColours
-                                         : WorkerTask::kWriteSettings);
+    const bool stored = Host().Database().SetActiveLightMode(mode);
+    if (stored) {
+        // Before the job is posted: it takes the mode from the session.
+        ShowLightMode(mode);
+    }
+    FinishStoredChange(
+        Host(), stored,
+        {SendsKeyColours(mode) ? WorkerTask::kWriteKeyColours : WorkerTask::kWriteSettings},
+        [this] { ShowStoredLighting(); }, LoadText(kTextLightMode));
 }
 
 void LightingPage::OnColorfulClicked() {
@@ -728,14 +744,18 @@ void LightingPage::PaintSelectedKeys(int colour) {
         LoadKeyColours();
     }
     key_colours_.Paint(SelectedKeyCodes(*picture_, current_selected_), colour);
-    if (!SaveKeyColours(Host().Database(), kCustomLightMode, key_colours_)) {
-        // The store kept the old colours: show those, and send nothing.
-        LoadKeyColours();
+    const bool stored = SaveKeyColours(Host().Database(), kCustomLightMode, key_colours_);
+    if (stored) {
         ShowKeyColours(row.brightness);
-        return;
     }
-    ShowKeyColours(row.brightness);
-    Host().PostJob(WorkerTask::kWriteKeyColours);
+    FinishStoredChange(
+        Host(), stored, {WorkerTask::kWriteKeyColours},
+        [this, brightness = row.brightness] {
+            // The store kept the old colours: the picture shows those.
+            LoadKeyColours();
+            ShowKeyColours(brightness);
+        },
+        LoadText(kTextLightMode));
 }
 
 }  // namespace keyloom

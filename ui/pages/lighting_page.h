@@ -79,6 +79,8 @@ public:
 private:
     // Shows the mode's row; false (and only a repaint) when the mode has no row.
     bool ShowLightMode(int mode);
+    // The active mode as stored, in the list and the controls.
+    void ShowStoredLighting();
     void ApplyLightColour(int colour);
     void OnModeChosen(int index);
     // A press on the picture (position, key code); Ctrl+click builds a selection.

@@ -33,6 +33,7 @@
 #include "ui/key_capture.h"
 #include "ui/page_host.h"
 #include "ui/pages/macro_texts.h"
+#include "ui/pages/stored_change.h"
 
 namespace keyloom {
 namespace {
@@ -45,6 +46,7 @@ constexpr int kLoopCountLimit = 3;
 constexpr int kMenuCorner = 30;
 constexpr int kMenuWidth = 150;
 constexpr long kKeyboardCommand = 1;
+constexpr int kTextDeleteMacroQuestion = 541;
 
 // The macro list's "more" button strip and the record list's step icons.
 constexpr const wchar_t* kMoreStrip = L"btn_macro_more.png";
@@ -413,13 +415,11 @@ void MacroPage::AddMacro() {
     }
     const std::wstring name = L"Macro " + std::to_wstring(macro_list_->GetItemCount());
     const int id = Host().Database().AddMacro(name);
-    if (id <= 0) {
+    // A new macro takes an entry of the area's offset table.
+    if (!FinishStoredChange(Host(), id > 0, {WorkerTask::kWriteMacros}, {}, LoadText(32))) {
         return;
     }
-    const int index = macro_list_->AddString(name, 0, id);
-    SelectMacro(index);
-    // A new macro takes an entry of the area's offset table.
-    Host().PostJob(WorkerTask::kWriteMacros);
+    SelectMacro(macro_list_->AddString(name, 0, id));
     UpdateMemoryGauge();
 }
 
@@ -484,8 +484,11 @@ void MacroPage::RenameMacro() {
     if (!name || name->empty()) {
         return;
     }
-    if (Host().Database().RenameMacro(macro_id, *name)) {
+    if (FinishStoredChange(Host(), Host().Database().RenameMacro(macro_id, *name), {}, {},
+                           LoadText(32))) {
         macro_list_->ModifyItemString(index, *name);
+        // The keys that play it show its name in their tips.
+        Host().RefreshKeyPictures();
     }
 }
 
@@ -519,8 +522,11 @@ void MacroPage::ImportMacro() {
         return;
     }
     const ImportOutcome outcome = keyloom::ImportMacro(Host().Database(), *file);
-    if (outcome.error != XmlLoadError::kNone || outcome.id <= 0) {
+    if (outcome.error != XmlLoadError::kNone) {
         Tell(MacroMessage(MacroText::kImportUnreadable));
+        return;
+    }
+    if (!FinishStoredChange(Host(), outcome.id > 0, {}, {}, LoadText(32))) {
         return;
     }
     // Delays outside what a step holds become its nearest bound, so the list shows what the
@@ -532,11 +538,11 @@ void MacroPage::ImportMacro() {
         clamped = clamped || delay != step.delay;
         step.delay = delay;
     }
-    if (clamped) {
-        SaveMacroSteps(Host().Database(), outcome.id, steps);
-    }
     macro_list_->AddString(outcome.name, 0, outcome.id);
-    Host().PostJob(WorkerTask::kWriteMacros);
+    // Refused bounds leave the file's delays stored (and unsent): the list shows the stored
+    // steps when the macro is chosen.
+    FinishStoredChange(Host(), !clamped || SaveMacroSteps(Host().Database(), outcome.id, steps),
+                       {WorkerTask::kWriteMacros}, {}, LoadText(32));
     UpdateMemoryGauge();
 }
 
@@ -575,19 +581,24 @@ void MacroPage::DeleteMacro() {
         return;
     }
     const int index = macro_list_->GetCurSel();
+    if (Host().ShowMessage(
+            FillText(LoadText(kTextDeleteMacroQuestion), {macro_list_->GetItemText(index)}),
+            LoadText(32), kMessageYesNo) != kMessageResultOk) {
+        return;
+    }
     const MacroDeletion deletion =
         DeleteMacroAndFreeKeys(Host().Database(), macro_id, Host().Session().current_profile);
-    if (!deletion.deleted) {
+    // The macros after it move up a place in the area, and the keys that played it are
+    // Default now: both tables go to the keyboard.
+    if (!FinishStoredChange(Host(), deletion.deleted,
+                            {WorkerTask::kWriteMacros, WorkerTask::kWriteKeyMap}, {},
+                            LoadText(32))) {
         return;
     }
     macro_list_->DeleteItem(index);
     // The line before takes the selection and shows its own steps; the first line leaves
     // nothing selected, and nothing to edit.
     SelectMacro(index - 1);
-    // The macros after it moved up a place in the area, and the keys that played it are
-    // Default now: both tables go to the keyboard.
-    Host().PostJob(WorkerTask::kWriteMacros);
-    Host().PostJob(WorkerTask::kWriteKeyMap);
     if (deletion.keys_freed > 0) {
         Host().RefreshKeyPictures();
     }
@@ -632,9 +643,10 @@ void MacroPage::SaveSteps() {
     if (macro_id < 0) {
         return;
     }
-    SaveMacroSteps(Host().Database(), macro_id, StepsInList());
     // Sent also when the list is empty: the keyboard must stop playing cleared steps.
-    Host().PostJob(WorkerTask::kWriteMacros);
+    FinishStoredChange(
+        Host(), SaveMacroSteps(Host().Database(), macro_id, StepsInList()),
+        {WorkerTask::kWriteMacros}, [this, macro_id] { ShowSteps(macro_id); }, LoadText(32));
     UpdateMemoryGauge();
 }
 

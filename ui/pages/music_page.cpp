@@ -19,6 +19,7 @@
 #include "ui/control_helpers.h"
 #include "ui/keyboard_pictures.h"
 #include "ui/page_host.h"
+#include "ui/pages/stored_change.h"
 
 namespace keyloom {
 namespace {
@@ -26,6 +27,7 @@ namespace {
 constexpr Tessera::ARGB kLabelColour = 0xFFFFFFFF;
 constexpr Tessera::ARGB kNoteColour = 0xFFFFB74D;
 constexpr int kBrightnessFirstPosition = 100;
+constexpr int kTextMusicCaption = 33;
 
 // No text table has this line: it belongs to this page alone.
 std::wstring NoSoundText() {
@@ -244,7 +246,9 @@ void MusicPage::OnSettingChanged(unsigned id) {
     // A row lost since start (a database put back from its copy) is made again rather than
     // dropping the user's change.
     EnsureMusicLayer(database);
-    ChangeMusicSetting(database, Host().Music(), setting, value);
+    FinishStoredChange(
+        Host(), ChangeMusicSetting(database, Host().Music(), setting, value), {},
+        [this] { ShowStoredSettings(nullptr); }, LoadText(kTextMusicCaption));
 }
 
 void MusicPage::OnEnter() {
@@ -264,8 +268,12 @@ void MusicPage::OnLeave() {
 }
 
 void MusicPage::Fill() {
+    ShowStoredSettings(Host().Music());
+}
+
+void MusicPage::ShowStoredSettings(Visualizer* visualizer) {
     MusicPageValues values;
-    LoadMusicSettings(Host().Database(), Host().Music(), values);
+    LoadMusicSettings(Host().Database(), visualizer, values);
     SelectMode(foreground_list_, values.foreground_mode);
     SelectMode(background_list_, values.background_mode);
     if (amplitude_slider_ != nullptr) {

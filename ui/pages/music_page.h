@@ -19,6 +19,7 @@ class MText;
 namespace keyloom {
 
 struct MusicKeyColours;
+class Visualizer;
 
 class MusicPage final : public Page {
 public:
@@ -64,6 +65,8 @@ public:
 
 private:
     void OnSettingChanged(unsigned id);
+    // The stored music row into the controls and, unless null, the visualiser.
+    void ShowStoredSettings(Visualizer* visualizer);
     // Shows or hides the note by whether the visualiser hears anything.
     void UpdateSoundNote();
 

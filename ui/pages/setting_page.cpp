@@ -16,6 +16,7 @@
 #include "ui/control_helpers.h"
 #include "ui/keyboard_pictures.h"
 #include "ui/page_host.h"
+#include "ui/pages/stored_change.h"
 
 namespace keyloom {
 namespace {
@@ -26,7 +27,6 @@ constexpr Tessera::ARGB kLabelColour = 0xFFFFFFFF;
 constexpr int kTextRestoreFactory = 370;
 constexpr int kTextGameDisabled = 371;
 constexpr int kTextRestoreQuestion = 380;
-constexpr int kTextNotSaved = 528;
 
 struct GameSetting {
     const wchar_t* key = nullptr;
@@ -144,13 +144,9 @@ void SettingPage::ChangeGameSetting(int index) {
         // add the missing default settings first (those already stored keep their values).
         database.InsertDefaultConfig();
     }
-    if (!database.SetConfigValue(key, box->GetCheck() != 0 ? L"1" : L"0")) {
-        // The box shows what is stored, and the keyboard keeps it too.
-        box->SetCheck(box->GetCheck() != 0 ? 0 : 1);
-        Host().ShowMessage(LoadText(kTextNotSaved), LoadText(kTextGameDisabled), kMessageOk);
-        return;
-    }
-    Host().PostJob(WorkerTask::kWriteSettings);
+    FinishStoredChange(
+        Host(), database.SetConfigValue(key, box->GetCheck() != 0 ? L"1" : L"0"),
+        {WorkerTask::kWriteSettings}, [this] { Fill(); }, LoadText(kTextGameDisabled));
 }
 
 void SettingPage::RestoreFactory() {
@@ -163,9 +159,10 @@ void SettingPage::RestoreFactory() {
     // turning read-only before the read-out) would stay without profiles and light modes.
     const FactoryContents contents{DefaultProfileNames(), DefaultLightSettings(),
                                    kFirstActiveLightMode};
-    if (!database.ResetDatabase(DatabaseFolder(database), L"kb_data", contents)) {
-        // Resetting only the keyboard would leave it at odds with everything stored.
-        Host().ShowMessage(LoadText(kTextNotSaved), LoadText(kTextRestoreFactory), kMessageOk);
+    // Resetting only the keyboard would leave it at odds with everything stored.
+    if (!FinishStoredChange(Host(),
+                            database.ResetDatabase(DatabaseFolder(database), L"kb_data", contents),
+                            {}, {}, LoadText(kTextRestoreFactory))) {
         return;
     }
     Host().ResetMacroPage();
