@@ -397,6 +397,21 @@ void LightingPage::ShowColourInFields(int colour) {
     // What was typed into the field is replaced; its closing has nothing left to apply.
     hex_typed_ = false;
     MarkHexField(false);
+    ShowColourInPickers(colour);
+}
+
+void LightingPage::ShowColourInPickers(int colour) {
+    const auto shown = static_cast<Tessera::COLORREF>(colour & 0xFFFFFF);
+    if (wheel_ != nullptr) {
+        wheel_->SetSelectColor(shown);
+    }
+    // The frame sits on the preset of this colour, on none when no preset has it.
+    for (Tessera::CColorButton* preset : presets_) {
+        const int check = preset != nullptr && (preset->GetColor() & 0xFFFFFF) == shown ? 1 : 0;
+        if (preset != nullptr && preset->GetCheck() != check) {
+            preset->SetControlCheck(check);
+        }
+    }
 }
 
 void LightingPage::MarkHexField(bool refused) {
