@@ -427,6 +427,23 @@ TEST_F(LightingPageTest, TheWheelAndThePresetFrameOpenOnTheModesColour) {
     EXPECT_NE(wheel->GetThumbRect(), home);
 }
 
+TEST_F(LightingPageTest, EveryShownControlLiesInsideThePage) {
+    Fill();
+    const CRect page = layout_->GetRect();
+    // Wave shows the left/right buttons, Wave Upr the top/bottom ones, Custom the selection
+    // buttons.
+    for (const int mode : {6, 7, kCustomLightMode}) {
+        Choose(mode);
+        for (const auto& control : layout_->GetControls()) {
+            const CRect r = control->GetRect();
+            if (control->IsVisible() && !r.IsRectEmpty()) {
+                EXPECT_EQ(CRect::Intersect(r, page), r)
+                    << "mode " << mode << ", control " << control->GetControlID();
+            }
+        }
+    }
+}
+
 TEST_F(LightingPageTest, SlidersStoreOnReleaseAndTheWheelStoresWhatItShows) {
     Fill();
     Choose(6);

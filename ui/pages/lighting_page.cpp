@@ -230,15 +230,18 @@ void LightingPage::Layout(const CRect&) {
     // Under the presets, in the column of the R box.
     Place(hex_label_, {870, 736, 890, 762});
     Place(hex_field_, {890, 736, 1000, 762});
-    Place(brightness_label_, {240, 630, 462, 650});
-    Place(brightness_slider_, {234, 650, 462, 679});
-    Place(speed_label_, {240, 670, 462, 690});
-    Place(speed_slider_, {234, 690, 462, 719});
-    Place(direction_label_, {240, 720, 462, 740});
-    Place(directions_[0], {270, 740, 316, 777});
-    Place(directions_[2], {270, 740, 316, 777});
-    Place(directions_[1], {360, 740, 406, 777});
-    Place(directions_[3], {360, 740, 406, 777});
+    // Each label clear of the slider above it, with the room the direction buttons left.
+    Place(brightness_label_, {240, 630, 462, 652});
+    Place(brightness_slider_, {234, 652, 462, 681});
+    Place(speed_label_, {240, 688, 462, 710});
+    Place(speed_slider_, {234, 710, 462, 739});
+    // Under the sliders the direction buttons would reach past the page's bottom edge: they
+    // take the free column between the sliders and the wheel.
+    Place(direction_label_, {490, 630, 690, 650});
+    Place(directions_[0], {500, 655, 546, 692});
+    Place(directions_[2], {500, 655, 546, 692});
+    Place(directions_[1], {580, 655, 626, 692});
+    Place(directions_[3], {580, 655, 626, 692});
     // Where the key page has its layer buttons; the lighting page has nothing there.
     Place(select_all_, {240, 195, 400, 225});
     Place(clear_selection_, {410, 195, 570, 225});
