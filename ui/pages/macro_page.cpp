@@ -216,7 +216,9 @@ void MacroPage::BuildSettingControls(Tessera::MPanel& layout) {
     delay_field_ = dynamic_cast<Tessera::MEdit*>(Control(kDelayFieldId));
     command_kind_ = MakeControl<Tessera::MComboBox>(layout, L"MComboBox2", kCommandKindId);
     if (command_kind_ != nullptr) {
-        command_kind_->SetBackImage(L"img_macro_combox.png");
+        // The combo's own looks, as the settings dialog's language list has; the open list
+        // keeps the default drop-down sheet, on which its rows can be read.
+        SetAllStateImages(command_kind_, L"img_macro_combox.png");
         command_kind_->AddItem(LoadText(216), kKeyboardCommand);
         command_kind_->SetCurSel(0);
     }
@@ -232,7 +234,7 @@ void MacroPage::BuildSettingControls(Tessera::MPanel& layout) {
     mouse_button_ =
         MakeControl<Tessera::MComboBox>(layout, L"MComboBox2", kMouseButtonId, {}, L"", 0);
     if (mouse_button_ != nullptr) {
-        mouse_button_->SetBackImage(L"img_macro_combox.png");
+        SetAllStateImages(mouse_button_, L"img_macro_combox.png");
         for (const auto& [text, data] : kMouseButtons) {
             mouse_button_->AddItem(LoadText(text), data);
         }
