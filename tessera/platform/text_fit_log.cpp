@@ -8,8 +8,8 @@
 namespace Tessera {
 namespace {
 
-// Glyph antialiasing may touch one pixel beyond the box it was laid out for.
-constexpr int kInkTolerance = 1;
+// The canvas lets glyphs overhang their rectangle by this much (see kGlyphOverhang).
+constexpr int kInkTolerance = kGlyphOverhang;
 
 std::atomic<bool> g_enabled{false};
 std::mutex g_mutex;

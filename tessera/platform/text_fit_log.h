@@ -12,6 +12,11 @@
 
 namespace Tessera {
 
+// Glyphs may reach this many pixels past the rectangle a text is drawn in (a Thai leading
+// vowel's bearing, marks above a line, a descender in a tight label): the canvas clips text
+// this much outside its rectangle, so such ink is shown, not cut.
+inline constexpr int kGlyphOverhang = 2;
+
 struct TextFitFault {
     std::wstring text;
     CRect rect;  // where it was asked to go (drawing coordinates)

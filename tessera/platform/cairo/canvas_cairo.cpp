@@ -393,7 +393,9 @@ void Canvas::DrawText(const std::wstring& text, const CRect& rect, const FontSpe
     }
     cairo_save(cr);
     if (!(format & DT_NOCLIP)) {
-        Rectangle(cr, rect);
+        CRect clip = rect;
+        clip.InflateRect(kGlyphOverhang, kGlyphOverhang);
+        Rectangle(cr, clip);
         cairo_clip(cr);
     }
     SetSourceArgb(cr, color);
