@@ -210,7 +210,7 @@ void LightingPage::Layout(const CRect&) {
     // The picture is placed with its keys; the area picture has no place.
     // The labels reach to the right end of the controls under them, not 120 pixels: in Thai
     // and Russian their texts are longer than that.
-    Place(mode_label_, {240, 560, 515, 580});
+    Place(mode_label_, {240, 554, 515, 580});
     Place(mode_list_, {230, 580, 515, 624});
     Place(wheel_, {700, 590, 846, 736});
     const int channel_left[3] = {870, 950, 1030};
@@ -220,8 +220,9 @@ void LightingPage::Layout(const CRect&) {
         Place(channel_labels_[i], {channel_left[i], 630, box_left, 656});
         Place(channel_boxes_[i], {box_left, 630, box_left + 50, 656});
     }
-    Place(colorful_label_, {870, 590, 970, 620});
-    Place(colorful_box_, {970, 590, 1020, 620});
+    // "Multicolore" and "Разноцветный" need more than 100 pixels.
+    Place(colorful_label_, {870, 590, 1010, 620});
+    Place(colorful_box_, {1010, 590, 1060, 620});
     for (int i = 0; i < 14; ++i) {
         const int left = 870 + 33 * (i % 7);
         const int top = i < 7 ? 670 : 702;
@@ -230,14 +231,15 @@ void LightingPage::Layout(const CRect&) {
     // Under the presets, in the column of the R box.
     Place(hex_label_, {870, 736, 890, 762});
     Place(hex_field_, {890, 736, 1000, 762});
-    // Each label clear of the slider above it, with the room the direction buttons left.
-    Place(brightness_label_, {240, 630, 462, 652});
+    // Each label clear of the slider above it, with the room the direction buttons left, and
+    // tall enough for descenders and Thai marks.
+    Place(brightness_label_, {240, 626, 462, 652});
     Place(brightness_slider_, {234, 652, 462, 681});
-    Place(speed_label_, {240, 688, 462, 710});
+    Place(speed_label_, {240, 684, 462, 710});
     Place(speed_slider_, {234, 710, 462, 739});
     // Under the sliders the direction buttons would reach past the page's bottom edge: they
     // take the free column between the sliders and the wheel.
-    Place(direction_label_, {490, 630, 690, 650});
+    Place(direction_label_, {490, 626, 690, 652});
     Place(directions_[0], {500, 655, 546, 692});
     Place(directions_[2], {500, 655, 546, 692});
     Place(directions_[1], {580, 655, 626, 692});

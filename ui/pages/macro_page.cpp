@@ -67,7 +67,8 @@ constexpr Place kPlaces[] = {
     {MacroPage::kAddMacroId, {315, 170, 337, 191}},
     {MacroPage::kMemoryGaugeId, {70, 205, 362, 235}},
     {MacroPage::kMacroListId, {70, 240, 362, 690}},
-    {MacroPage::kRecordButtonId, {480, 169, 560, 199}},
+    // Up to the step buttons: "Enregistrer" and the Thai text need more than 80 pixels.
+    {MacroPage::kRecordButtonId, {480, 169, 650, 199}},
     {MacroPage::kDeleteStepId, {660, 174, 682, 196}},
     {MacroPage::kClearStepsId, {690, 174, 710, 195}},
     {MacroPage::kInsertStepId, {720, 174, 742, 195}},
