@@ -21,6 +21,7 @@
 #include "tessera/keyboard/hsl_palette.h"
 #include "tessera/keyboard/keyboard_ctrl.h"
 #include "tessera/keyboard/line_list.h"
+#include "tessera/platform/text_fit_log.h"
 #include "ui/page_layout.h"
 
 namespace keyloom {
@@ -247,6 +248,29 @@ std::vector<std::wstring> AppControlTarget::MessagesShown() {
 
 bool AppControlTarget::Idle() {
     return window_.JobsDone() == window_.JobsPosted();
+}
+
+void AppControlTarget::WatchTextFit(bool on) {
+    Tessera::EnableTextFitLog(on);
+    Tessera::ClearTextFitLog();
+    if (!on) {
+        return;
+    }
+    Tessera::PaintManager& paint = window_.GetPaintManager();
+    for (const Tessera::ControlList* list : {&paint.GetAreas(), &paint.GetControls()}) {
+        for (const auto& control : *list) {
+            control->SetUpdate(0);
+        }
+    }
+    paint.Invalidate();
+}
+
+std::vector<ControlTarget::CutText> AppControlTarget::CutTexts() {
+    std::vector<CutText> cut;
+    for (const Tessera::TextFitFault& fault : Tessera::GetTextFitLog()) {
+        cut.push_back({fault.text, fault.ellipsized, fault.overflows, fault.rect});
+    }
+    return cut;
 }
 
 }  // namespace keyloom

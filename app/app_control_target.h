@@ -35,6 +35,8 @@ public:
     void QueueMessageAnswer(int result) override;
     std::vector<std::wstring> MessagesShown() override;
     bool Idle() override;
+    void WatchTextFit(bool on) override;
+    std::vector<CutText> CutTexts() override;
 
 private:
     DeviceMainDlg& window_;

@@ -258,6 +258,25 @@ std::string ControlChannel::Answer(ControlTarget& target, const std::string& req
         }
         return reply;
     }
+    if (command == "text-fit") {
+        if (rest == "on" || rest == "off") {
+            target.WatchTextFit(rest == "on");
+            return "ok";
+        }
+        if (!rest.empty()) {
+            return "error usage: text-fit [on|off]";
+        }
+        std::string reply = "ok";
+        for (const ControlTarget::CutText& cut : target.CutTexts()) {
+            reply += ' ';
+            reply += Hex(WideToUtf8(cut.text));
+            reply += cut.ellipsized && cut.overflows ? ":cut,over:"
+                     : cut.ellipsized                ? ":cut:"
+                                                     : ":over:";
+            reply += std::to_string(cut.rect.Width()) + "x" + std::to_string(cut.rect.Height());
+        }
+        return reply;
+    }
     if (command == "idle") {
         return target.Idle() ? "ok 1" : "ok 0";
     }

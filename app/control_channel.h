@@ -22,6 +22,9 @@
 //   message-answer <1|2>      -> ok
 //   messages                  -> ok [<utf-8 as hex> ...]   (one word per message, oldest first)
 //   idle                      -> ok 1 | ok 0
+//   text-fit on | off         -> ok     (on: start afresh and draw every control again)
+//   text-fit                  -> ok [<utf-8 as hex>:<cut|over|cut,over>:<w>x<h> ...]
+//                                       (program text ellipsized or past its rectangle)
 // Anything that fails answers "error <reason>". Every request is carried out on the UI thread;
 // a UI thread that does not get to it within the reply time-out answers "error busy".
 

@@ -70,6 +70,17 @@ public:
     virtual std::vector<std::wstring> MessagesShown() = 0;
     // True once the worker is idle with an empty queue.
     virtual bool Idle() = 0;
+    // The framework's account of program text it could not show whole: ellipsized, or
+    // running past its rectangle or its control. Watching starts afresh, and every control of
+    // the main window draws again (their cached looks would keep what they drew before).
+    struct CutText {
+        std::wstring text;
+        bool ellipsized = false;
+        bool overflows = false;
+        Tessera::CRect rect;
+    };
+    virtual void WatchTextFit(bool on) { (void)on; }
+    virtual std::vector<CutText> CutTexts() { return {}; }
 };
 
 }  // namespace keyloom

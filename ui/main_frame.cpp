@@ -171,7 +171,7 @@ void MainFrame::ApplyTexts() {
         brand_->SetTitle(L"Varnel");
     }
     if (version_ != nullptr) {
-        version_->SetTitle(L"Verison: Beta " + config_->GetString(L"TEXT", L"VERSION"));
+        version_->SetTitle(L"Version: Beta " + config_->GetString(L"TEXT", L"VERSION"));
     }
     const struct {
         unsigned id;

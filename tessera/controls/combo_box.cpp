@@ -151,7 +151,8 @@ long CComboBoxWnd::OnMessage(unsigned id, unsigned code, unsigned wParam, long) 
 }
 
 LRESULT CComboBoxWnd::OnWindowMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCACTIVATE && wParam == 0) {
+    // Losing activation and Escape both close the list without a choice.
+    if ((msg == WM_NCACTIVATE && wParam == 0) || (msg == WM_KEYDOWN && wParam == VK_ESCAPE)) {
         CloseWindow();
     } else if (msg == WM_DESTROY) {
         list_ = nullptr;

@@ -9,8 +9,11 @@ void MText::DrawControl(Canvas& dc, CRect) {
     if (backOn_) {
         dc.FillRect(rect_, backColor_);
     }
-    const unsigned format = multiLine_ ? AlignmentFormat() | DT_WORDBREAK
-                                       : AlignmentFormat() | DT_SINGLELINE | DT_END_ELLIPSIS;
+    // The alignment bits carry single-line and end-ellipsis for captions; a multi-line
+    // label drops both so it wraps at words and a line break starts a new line.
+    const unsigned format =
+        multiLine_ ? (AlignmentFormat() & ~(DT_SINGLELINE | DT_END_ELLIPSIS)) | DT_WORDBREAK
+                   : AlignmentFormat() | DT_SINGLELINE | DT_END_ELLIPSIS;
     // A label looks the same enabled or not.
     DrawTitle(dc, rect_, 0, format);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tessera/core/paint_manager.h"
+#include "tessera/platform/text_fit_log.h"
 
 namespace Tessera {
 
@@ -341,7 +342,10 @@ void MControl::Draw(Canvas& dc, CRect clip) {
             areas_[i]->Draw(dc, clip);
         }
     }
-    DrawControl(dc, clip);
+    {
+        const TextBoundsScope bounds(rect_);
+        DrawControl(dc, clip);
+    }
     DrawSubControls(dc, clip);
 }
 

@@ -2,6 +2,7 @@
 
 #include "tessera/core/manager.h"
 #include "tessera/core/paint_manager.h"
+#include "tessera/platform/text_fit_log.h"
 
 namespace Tessera {
 
@@ -108,6 +109,7 @@ void MControlFont::DrawCachedLooks(
         for (int look = 0; look < looks; ++look) {
             const CRect slice(look * w, 0, (look + 1) * w, h);
             cacheCanvas.PushClip(slice);
+            const TextBoundsScope bounds(slice);
             drawLook(cacheCanvas, look, slice);
             cacheCanvas.PopClip();
         }

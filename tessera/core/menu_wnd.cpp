@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tessera/platform/canvas.h"
+#include "tessera/platform/platform.h"
 
 namespace Tessera {
 
@@ -26,10 +27,30 @@ int MenuWnd::Create(NativeWindow* parent, CPoint screenPoint, unsigned notifyMes
         paintManager_.SetBackMode(mode, mode == BACKMODE_FRAME ? corner : 0);
     }
     paintManager_.EnableWndDrag(0);
+    // The menu's owner is disabled while the menu runs, so a press on it says nothing to
+    // the owner: the menu listens for presses anywhere and closes on one outside itself.
+    SetPressListener([this](const NativeWindow&, CPoint screenPoint) {
+        NativeWindow* menu = GetSafeHwnd();
+        if (menu != nullptr && !menu->GetWindowRect().PtInRect(screenPoint)) {
+            CloseWindow();
+        }
+    });
     return 1;
 }
 
+MenuWnd::~MenuWnd() {
+    SetPressListener(nullptr);
+}
+
 void MenuWnd::InitUI(CRect) {}
+
+bool MenuWnd::OnModalKey(unsigned virtual_key) {
+    if (virtual_key == VK_ESCAPE) {
+        CloseWindow();
+        return true;
+    }
+    return false;
+}
 
 int MenuWnd::AddMenu(const std::wstring& text, unsigned id, const std::wstring& icon, int checkable,
                      int check) {
@@ -157,6 +178,9 @@ long MenuWnd::OnMessage(unsigned id, unsigned code, unsigned, long) {
 LRESULT MenuWnd::OnWindowMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCACTIVATE && wParam == 0) {
         CloseWindow();
+    }
+    if (msg == WM_DESTROY) {
+        SetPressListener(nullptr);
     }
     return MDialog::OnWindowMessage(msg, wParam, lParam);
 }

@@ -3,7 +3,8 @@
 // MenuWnd: a skinned popup menu. Build it with Create, AddMenu and AddSeparator, lay it
 // out with SetMenuPoint and run it with ShowModal; a click on an item posts the notify
 // message to the owner window (wParam = the item's check state, lParam = the item id)
-// and closes the menu. Losing activation (a click elsewhere) closes it without a word.
+// and closes the menu. Losing activation, a press outside it (on its owner too) and Escape
+// close it without a word.
 //
 // MPopupWnd: the base of drop-down windows (combo lists): a popup with its own controls
 // that reports to the control that opened it.
@@ -19,12 +20,17 @@ namespace Tessera {
 class MenuWnd : public MDialog {
 public:
     explicit MenuWnd(MObject* owner);
+    ~MenuWnd() override;
+    MenuWnd(const MenuWnd&) = delete;
+    MenuWnd& operator=(const MenuWnd&) = delete;
 
     const wchar_t* GetClassNameW() const override { return nullptr; }
     const wchar_t* GetWindowClassName() const override { return L"Menu Window"; }
     LRESULT OnWindowMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
     long OnMessage(unsigned id, unsigned code, unsigned wParam, long lParam) override;
     void InitUI(CRect client) override;
+    // Escape closes the menu without a choice.
+    bool OnModalKey(unsigned virtual_key) override;
 
     int Create(NativeWindow* parent, CPoint screenPoint, unsigned notifyMessage,
                const std::wstring& backImage = L"", int corner = 0, int width = 113,

@@ -29,6 +29,46 @@ void CirclePalette::SetControlRect(CRect rect) {
     PlaceThumbHome();
 }
 
+void CirclePalette::SetSelectColor(COLORREF color) {
+    color &= 0xFFFFFF;
+    if (color == color_) {
+        return;
+    }
+    color_ = color;
+    findThumb_ = true;
+    UpdateControl(1, 0);
+}
+
+void CirclePalette::PlaceThumbOnColor() {
+    findThumb_ = false;
+    const int w = rect_.Width();
+    const int h = rect_.Height();
+    int best = -1;
+    CPoint bestPoint;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const CPoint point(rect_.left + x, rect_.top + y);
+            const int d = GetDistanse(point);
+            if (d <= kRingInner || d > kRingOuter) {
+                continue;
+            }
+            const COLORREF shown = ArgbToColorRef(UnpremultiplyPixel(wheelLayer_.PixelAt(x, y)));
+            const int distance = std::abs(GetRValue(shown) - GetRValue(color_)) +
+                                 std::abs(GetGValue(shown) - GetGValue(color_)) +
+                                 std::abs(GetBValue(shown) - GetBValue(color_));
+            if (best < 0 || distance < best) {
+                best = distance;
+                bestPoint = point;
+            }
+        }
+    }
+    if (best >= 0) {
+        last_ = bestPoint;
+        thumb_ = {bestPoint.x - kThumbSize / 2, bestPoint.y - kThumbSize / 2,
+                  bestPoint.x + kThumbSize / 2, bestPoint.y + kThumbSize / 2};
+    }
+}
+
 int CirclePalette::GetDistanse(CPoint point) const {
     // The centre in whole pixels, as the ring was measured.
     const int cx = rect_.left + rect_.Width() / 2;
@@ -116,6 +156,9 @@ void CirclePalette::DrawControl(Canvas& dc, CRect) {
             layer.DrawImage(*strip_->get(), CRect(0, 0, w, h),
                             CRect(0, 0, frameWidth_, frameHeight_));
             layer.Flush();
+        }
+        if (findThumb_) {
+            PlaceThumbOnColor();
         }
         Surface& cache = UpdateMemDC(dc, w, h);
         cache.CopyFrom(wheelLayer_, wheelLayer_.Bounds(), 0, 0);

@@ -26,6 +26,9 @@ public:
     const wchar_t* GetClassNameW() const override { return L"CirclePalette"; }
 
     COLORREF GetSelectColor() const { return color_; }
+    // Shows `color` in the swatch and puts the thumb where the wheel shows the nearest
+    // colour (found when the wheel is next drawn). No notification.
+    void SetSelectColor(COLORREF color);
     // Moves the thumb to a point on the ring and takes the colour shown there; always 0.
     int MoveThumbPos(CPoint point);
     // Distance of the point from the control's centre, truncated.
@@ -42,6 +45,8 @@ public:
 
 private:
     void PlaceThumbHome();
+    // The thumb onto the ring pixel whose colour is nearest to color_.
+    void PlaceThumbOnColor();
     // The colour the window shows at a client point, the ring's own overlay left out.
     COLORREF ShownColorAt(CPoint point) const;
 
@@ -49,6 +54,7 @@ private:
     CRect thumb_;
     int state_ = kIdle;
     CPoint last_;
+    bool findThumb_ = false;
     // The pixels under the control with the wheel drawn, before the thumb and swatch.
     Surface wheelLayer_;
 };

@@ -26,6 +26,25 @@ Platform& CurrentPlatform() {
     return *platform;
 }
 
+namespace {
+PressListener& Listener() {
+    static PressListener listener;
+    return listener;
+}
+}  // namespace
+
+void SetPressListener(PressListener listener) {
+    Listener() = std::move(listener);
+}
+
+void NotifyPress(const NativeWindow& window, CPoint screenPoint) {
+    // A copy: the listener may replace itself (the popup closes).
+    const PressListener listener = Listener();
+    if (listener) {
+        listener(window, screenPoint);
+    }
+}
+
 std::wstring GetProgramFolder() {
     std::error_code ec;
 #ifdef _WIN32

@@ -64,6 +64,15 @@ public:
 void UsePlatform(std::unique_ptr<Platform> platform);
 Platform& CurrentPlatform();
 
+// Every button press on a window of this process, enabled or not, in screen coordinates,
+// before the window gets it. A popup that closes on a press outside itself listens while it
+// is open: the press may land on its disabled owner, which hears nothing of it.
+using PressListener = std::function<void(const NativeWindow& window, CPoint screenPoint)>;
+// Replaces the listener (an empty function stops listening).
+void SetPressListener(PressListener listener);
+// Called by the backends for every press.
+void NotifyPress(const NativeWindow& window, CPoint screenPoint);
+
 // The folder of the running program file, with a trailing separator.
 std::wstring GetProgramFolder();
 

@@ -47,6 +47,10 @@ public:
     void QueueMessageAnswer(int result) override { message_answers.push_back(result); }
     std::vector<std::wstring> MessagesShown() override { return messages; }
     bool Idle() override { return true; }
+    void WatchTextFit(bool on) override { watching = on; }
+    std::vector<CutText> CutTexts() override {
+        return {{L"Combi", true, false, {0, 0, 60, 20}}, {L"É", false, true, {0, 0, 8, 20}}};
+    }
 
     std::thread::id ui_thread = std::this_thread::get_id();
     int ui_thread_calls = 0;
@@ -54,6 +58,7 @@ public:
     bool virtual_keyboard = true;
     std::vector<std::wstring> file_answers;
     std::vector<int> message_answers;
+    bool watching = false;
     std::vector<std::wstring> messages{L"Please connect the device!", L"两行\ntext"};
 };
 
@@ -81,6 +86,9 @@ TEST(ControlChannelAnswer, EachCommandMapsOntoTheTarget) {
         {"messages",
          "ok 506c6561736520636f6e6e656374207468652064657669636521 e4b8a4e8a18c0a74657874"},
         {"idle", "ok 1"},
+        {"text-fit on", "ok"},
+        {"text-fit", "ok 436f6d6269:cut:60x20 c389:over:8x20"},
+        {"text-fit maybe", "error usage: text-fit [on|off]"},
         {"unplug", "ok"},
         {"fly away", "error unknown command \"fly\""},
         {"", "error unknown command \"\""},
@@ -89,6 +97,7 @@ TEST(ControlChannelAnswer, EachCommandMapsOntoTheTarget) {
         EXPECT_EQ(ControlChannel::Answer(target, c.request), c.reply) << c.request;
     }
     EXPECT_EQ(target.message_answers, std::vector<int>{2});
+    EXPECT_TRUE(target.watching);
 }
 
 TEST(ControlChannelAnswer, FileAnswerTakesTheRestOfTheLineAndEmptyMeansCancel) {

@@ -227,6 +227,9 @@ TEST_F(MainWindowTest, TheLanguageMessageRetitlesTheFrame) {
     window->SendMessageW(kLanguageChangedMessage, 0, 0);
     CurrentLcid = 1033;
     EXPECT_EQ(caption(), L"Keyloom zh");
+    auto* footer = dynamic_cast<Tessera::MControlFont*>(window->GetControl(37));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->GetTitle(), L"Version: Beta 1.0");
     // The quit request without its code is refused.
     EXPECT_EQ(window->SendMessageW(kQuitRequestMessage, 0, 1), 0);
     EXPECT_EQ(ended, -1);

@@ -8,6 +8,7 @@
 #include "tessera/controls/area.h"
 #include "tessera/core/manager.h"
 #include "tessera/core/render.h"
+#include "tessera/platform/text_fit_log.h"
 #include "tests/tessera/null_ui.h"
 
 namespace tessera_test {
@@ -299,12 +300,15 @@ TEST(Canvas, TextStaysInsideItsClippedRectangle) {
                     FontSpec{kFrameworkFaceName, 14, 0}, 0xFFFFFFFF,
                     DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     }
+    // Glyphs may overhang the rectangle by a hair (bearings, marks), no further.
+    CRect allowed(10, 10, 60, 30);
+    allowed.InflateRect(kGlyphOverhang, kGlyphOverhang);
     int inside = 0;
     int outside = 0;
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 120; ++x) {
             if (s.PixelAt(x, y) != 0) {
-                (CRect(10, 10, 60, 30).PtInRect({x, y}) ? inside : outside)++;
+                (allowed.PtInRect({x, y}) ? inside : outside)++;
             }
         }
     }

@@ -253,26 +253,76 @@ TEST_F(WindowsTest, MenuClickNotifiesTheOwnerAndCloses) {
     EXPECT_EQ(owner.commands, (std::vector<std::pair<WPARAM, LPARAM>>{{0, 33}}));
 }
 
-TEST_F(WindowsTest, MenuClosesSilentlyWhenActivationIsLost) {
+// A one-entry menu at (10, 10) over `owner`; its window.
+NativeWindow* OpenDeleteMenu(MenuWnd& menu, NativeWindow* owner) {
+    menu.Create(owner, CPoint(10, 10), 1692);
+    menu.AddMenu(L"Delete", 40);
+    menu.SetMenuPoint();
+    return menu.GetSafeHwnd();
+}
+
+TEST_F(WindowsTest, MenuClosesSilentlyWithoutAChoice) {
+    struct Case {
+        const char* what;
+        void (*act)(NullPlatform&, NativeWindow& menu, NativeWindow& owner);
+    };
+    const Case cases[] = {
+        {"activation lost",
+         [](NullPlatform& p, NativeWindow& menu, NativeWindow&) { p.Deactivate(menu); }},
+        {"escape",
+         [](NullPlatform& p, NativeWindow& menu, NativeWindow&) { p.KeyDown(menu, VK_ESCAPE); }},
+        // The owner is disabled while the menu runs: the press reaches only the menu.
+        {"press on the owner",
+         [](NullPlatform& p, NativeWindow&, NativeWindow& owner) {
+             p.Click(owner, {250, 250});
+         }},
+    };
+    for (const Case& c : cases) {
+        MenuOwner owner;
+        NativeWindow* ownerWindow = owner.Open(300, 300);
+        MenuWnd menu(&owner);
+        NativeWindow* menuWindow = OpenDeleteMenu(menu, ownerWindow);
+        int steps = 0;
+        Platform().SetIdleScript([&]() {
+            // A menu that stays open is left by a second, scripted deactivation.
+            if (++steps == 1) {
+                c.act(Platform(), *menuWindow, *ownerWindow);
+            } else if (steps == 2 && menu.GetSafeHwnd() != nullptr) {
+                ADD_FAILURE() << c.what << ": the menu stayed open";
+                Platform().Deactivate(*menuWindow);
+            } else {
+                return false;
+            }
+            return true;
+        });
+        menu.ShowModal(1);
+        Platform().SetIdleScript(nullptr);
+        EXPECT_EQ(menu.GetSafeHwnd(), nullptr) << c.what;
+        Platform().ProcessPending();
+        EXPECT_TRUE(owner.commands.empty()) << c.what;
+    }
+}
+
+TEST_F(WindowsTest, PressInsideTheMenuKeepsItOpen) {
     MenuOwner owner;
     NativeWindow* ownerWindow = owner.Open(300, 300);
     MenuWnd menu(&owner);
-    menu.Create(ownerWindow, CPoint(10, 10), 1692);
-    menu.AddMenu(L"Delete", 40);
-    menu.SetMenuPoint();
-    NativeWindow* menuWindow = menu.GetSafeHwnd();
-    Platform().SetIdleScript([&, done = false]() mutable {
-        if (done) {
+    NativeWindow* menuWindow = OpenDeleteMenu(menu, ownerWindow);
+    bool openAfterPress = false;
+    Platform().SetIdleScript([&, step = 0]() mutable {
+        if (++step == 1) {
+            Platform().MouseDown(*menuWindow, {2, 1});  // above the first entry
+        } else if (step == 2) {
+            openAfterPress = menu.GetSafeHwnd() != nullptr;
+            Platform().KeyDown(*menuWindow, VK_ESCAPE);
+        } else {
             return false;
         }
-        done = true;
-        Platform().Deactivate(*menuWindow);
         return true;
     });
     menu.ShowModal(1);
-    EXPECT_EQ(menu.GetSafeHwnd(), nullptr);
-    Platform().ProcessPending();
-    EXPECT_TRUE(owner.commands.empty());
+    Platform().SetIdleScript(nullptr);
+    EXPECT_TRUE(openAfterPress);
 }
 
 }  // namespace

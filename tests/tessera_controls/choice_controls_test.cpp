@@ -76,14 +76,23 @@ TEST(ComboBox, ClosingWithoutAChoiceTellsTheOwnerNothing) {
     HostWindow host;
     MComboBox* combo = ComboWithItems(host, L"MComboBox", CRect(10, 30, 210, 60), 3);
     combo->SetCurSel(1);
-    PressRelease(host, {50, 45}, {50, 45});
-    ASSERT_EQ(combo->IsDropDownOpen(), 1);
-    host.Platform().Deactivate(*combo->GetDropDown()->GetSafeHwnd());
-    host.Platform().ProcessPending();
-    EXPECT_EQ(combo->IsDropDownOpen(), 0);
-    EXPECT_EQ(combo->GetDropDown()->GetSafeHwnd(), nullptr);
-    EXPECT_EQ(combo->GetCurSel(), 1);
-    EXPECT_TRUE(host.Take().empty());
+    for (const bool escape : {false, true}) {
+        PressRelease(host, {50, 45}, {50, 45});
+        ASSERT_EQ(combo->IsDropDownOpen(), 1);
+        NativeWindow& popup = *combo->GetDropDown()->GetSafeHwnd();
+        // The pointer rests on another row when Escape comes: still no choice.
+        host.Platform().MouseMove(popup, {40, 6 + 2 * 25 + 10});
+        if (escape) {
+            host.Platform().KeyDown(popup, VK_ESCAPE);
+        } else {
+            host.Platform().Deactivate(popup);
+        }
+        host.Platform().ProcessPending();
+        EXPECT_EQ(combo->IsDropDownOpen(), 0) << escape;
+        EXPECT_EQ(combo->GetDropDown()->GetSafeHwnd(), nullptr) << escape;
+        EXPECT_EQ(combo->GetCurSel(), 1) << escape;
+        EXPECT_TRUE(host.Take().empty()) << escape;
+    }
 
     // Reopening replaces the old drop-down; a disabled combo does not open.
     PressRelease(host, {50, 45}, {50, 45});

@@ -4,6 +4,7 @@
 #include "tessera/controls/picture.h"
 #include "tessera/controls/scroll_bar.h"
 #include "tessera/controls/text.h"
+#include "tessera/platform/text_fit_log.h"
 #include "tests/tessera_controls/controls_fixture.h"
 
 namespace tctl_test {
@@ -18,6 +19,55 @@ TEST(Text, StartsDisabledAndFillsItsBackground) {
     EXPECT_TRUE(RgbNear(RgbAt(host.Paint(), 12, 12), 0x102030));
     text->EnableTextBack(0, 0);
     EXPECT_FALSE(RgbNear(RgbAt(host.Paint(), 12, 12), 0x102030));
+}
+
+// Bands of rows holding bright text pixels inside `rect`: one band per drawn line.
+int TextLines(const Surface& screen, const CRect& rect) {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        bool ink = false;
+        for (int x = rect.left; x < rect.right && !ink; ++x) {
+            ink = ((RgbAt(screen, x, y) >> 8) & 0xFF) > 0x80;
+        }
+        lines += ink && !inLine ? 1 : 0;
+        inLine = ink;
+    }
+    return lines;
+}
+
+TEST(Text, MultiLineWrapsAndBreaksWhereSingleLineEllipsizes) {
+    struct Case {
+        const char* what;
+        int multiLine;
+        const wchar_t* text;
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"line break", 1, L"Agm\nAgm", 2, false},
+        {"long text wraps", 1, L"This operation will clear all saved data and settings", 2, false},
+        {"single line", 0, L"This operation will clear all saved data and settings", 1, true},
+        {"too many lines for the box", 1, L"a\nb\nc\nd\ne\nf\ng\nh\ni", 0, true},
+    };
+    EnableTextFitLog(true);
+    for (const Case& c : cases) {
+        HostWindow host;
+        ClearTextFitLog();
+        const CRect rect(10, 10, 250, 130);
+        auto* text = host.Create<MText>(L"MText", 60, rect);
+        text->EnableTextBack(1, 0xFF000000);
+        text->SetAlignment(1, 4);
+        text->EnableMultiLine(c.multiLine);
+        text->SetTitle(c.text);
+        const Surface& screen = host.Paint();
+        if (c.lines > 0) {
+            EXPECT_GE(TextLines(screen, rect), c.lines) << c.what;
+        }
+        const std::vector<TextFitFault> faults = GetTextFitLog();
+        EXPECT_EQ(!faults.empty(), c.cut) << c.what;
+    }
+    EnableTextFitLog(false);
 }
 
 TEST(Picture, ShowModes) {

@@ -386,6 +386,64 @@ TEST_F(LightingPageTest, ShowingAModeWritesItsColourAndDirectionIntoTheControls)
     EXPECT_EQ(host_->jobs, Jobs({WorkerTask::kWriteSettings}));
 }
 
+TEST_F(LightingPageTest, TheWheelAndThePresetFrameOpenOnTheModesColour) {
+    Fill();
+    struct Case {
+        int mode;
+        int colour;
+        int preset;  // the framed preset, -1 for none
+    };
+    const Case cases[] = {{6, kPresetColours[7], 7}, {10, 0x445566, -1}};
+    for (const Case& c : cases) {
+        LightSetting row = Row(c.mode);
+        row.colorful = 0;
+        row.color_value = c.colour;
+        host_->database.UpdateLightSetting(c.mode, row);
+    }
+    auto* wheel = Get<Tessera::CirclePalette>(Page::kWheelId);
+    const CRect home = wheel->GetThumbRect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Choose(c.mode);
+        const Tessera::Surface& screen = Paint();
+        const CPoint centre = wheel->GetRect().CenterPoint();
+        // The swatch is drawn nearly opaque: a channel may differ by one or two.
+        const int shown = static_cast<int>(Tessera::ArgbToColorRef(
+            Tessera::UnpremultiplyPixel(screen.PixelAt(centre.x, centre.y))));
+        EXPECT_LE(std::abs(RedOf(shown) - RedOf(c.colour)) +
+                      std::abs(GreenOf(shown) - GreenOf(c.colour)) +
+                      std::abs(BlueOf(shown) - BlueOf(c.colour)),
+                  6)
+            << std::hex << shown;
+        for (int i = 0; i < 14; ++i) {
+            EXPECT_EQ(Get<Tessera::CColorButton>(Page::kFirstPresetId + i)->GetCheck(),
+                      i == c.preset ? 1 : 0)
+                << i;
+        }
+    }
+    // Green lies away from where the thumb rests before any colour was shown.
+    Choose(6);
+    Paint();
+    EXPECT_NE(wheel->GetThumbRect(), home);
+}
+
+TEST_F(LightingPageTest, EveryShownControlLiesInsideThePage) {
+    Fill();
+    const CRect page = layout_->GetRect();
+    // Wave shows the left/right buttons, Wave Upr the top/bottom ones, Custom the selection
+    // buttons.
+    for (const int mode : {6, 7, kCustomLightMode}) {
+        Choose(mode);
+        for (const auto& control : layout_->GetControls()) {
+            const CRect r = control->GetRect();
+            if (control->IsVisible() && !r.IsRectEmpty()) {
+                EXPECT_EQ(CRect::Intersect(r, page), r)
+                    << "mode " << mode << ", control " << control->GetControlID();
+            }
+        }
+    }
+}
+
 TEST_F(LightingPageTest, SlidersStoreOnReleaseAndTheWheelStoresWhatItShows) {
     Fill();
     Choose(6);

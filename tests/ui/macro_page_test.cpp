@@ -333,6 +333,27 @@ TEST_F(MacroPageTest, StepControlsNeedASelectedMacro) {
     EXPECT_FALSE(page_->DelayField()->IsEnabled());
 }
 
+TEST_F(MacroPageTest, TheCommandAndMouseButtonListsShowTheComboLook) {
+    page_->AddMacro();
+    for (const unsigned id : {MacroPage::kCommandKindId, MacroPage::kMouseButtonId}) {
+        Tessera::MControl* combo = layout_->GetControl(id);
+        ASSERT_NE(combo, nullptr);
+        combo->SetVisible(1);
+        const Tessera::Surface& screen = Paint();
+        // The combo's own look ends in the skin's cyan drop arrow; a bare label has none.
+        const Tessera::CRect r = combo->GetRect();
+        bool arrow = false;
+        for (int y = r.top; y < r.bottom && !arrow; ++y) {
+            for (int x = r.right - 30; x < r.right && !arrow; ++x) {
+                const std::uint32_t rgb = Tessera::UnpremultiplyPixel(screen.PixelAt(x, y));
+                arrow = ((rgb >> 16) & 0xFF) < 0x80 && ((rgb >> 8) & 0xFF) > 0xA0 &&
+                        (rgb & 0xFF) > 0xA0;
+            }
+        }
+        EXPECT_TRUE(arrow) << id;
+    }
+}
+
 TEST_F(MacroPageTest, DeletingAMacroFreesItsKeysAndSendsBothTables) {
     page_->AddMacro();
     page_->AddMacro();

@@ -10,9 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "localization/load_text.h"
 #include "tessera/controls/edit.h"
 #include "tessera/core/manager.h"
 #include "tessera/platform/null/null_platform.h"
+#include "tessera/platform/text_fit_log.h"
+#include "tests/ui/dialog_fixture.h"
 
 namespace keyloom {
 namespace {
@@ -20,33 +23,12 @@ namespace {
 using Tessera::CPoint;
 using Tessera::CRect;
 
-class NameEditDlgTest : public ::testing::Test {
+class NameEditDlgTest : public DialogTest {
 protected:
-    NameEditDlgTest() {
-        auto platform = std::make_unique<Tessera::NullPlatform>();
-        platform_ = platform.get();
-        Tessera::UsePlatform(std::move(platform));
-        Tessera::Manager::SetSkinFolder(KEYLOOM_SKIN_DIR L"/");
-        owner_.Create(nullptr, L"owner", Tessera::WS_POPUP, 0, CRect(0, 0, 1200, 800));
-        owner_.ShowWindow(Tessera::SW_SHOW);
-    }
-    ~NameEditDlgTest() override { owner_.DestroyWindow(); }
-
     // Runs AskForName; `act` plays the user once the dialog is up (its window, its client).
     std::optional<std::wstring> Ask(const std::wstring& current,
-                                    std::function<void(Tessera::NativeWindow&)> act) {
-        bool acted = false;
-        platform_->SetIdleScript([&] {
-            if (acted) {
-                return false;
-            }
-            acted = true;
-            act(*platform_->Windows().back());
-            return true;
-        });
-        auto result = AskForName(owner_, L"Edit Profile", current);
-        platform_->SetIdleScript(nullptr);
-        return result;
+                                    const std::function<void(Tessera::NativeWindow&)>& act) {
+        return RunWith([&] { return AskForName(owner_, L"Edit Profile", current); }, act);
     }
     void Click(Tessera::NativeWindow& window, CPoint point) { platform_->Click(window, point); }
     // Opens the name field and types after what it holds.
@@ -57,9 +39,6 @@ protected:
     }
     static constexpr CPoint kSave{164, 147};
     static constexpr CPoint kClose{299, 24};
-
-    Tessera::NullPlatform* platform_ = nullptr;
-    Tessera::MDialog owner_;
 };
 
 TEST_F(NameEditDlgTest, SaveReturnsTheTypedNameTrimmed) {
@@ -92,6 +71,41 @@ TEST_F(NameEditDlgTest, FieldTakesThirtyCharactersOfAnyScript) {
         Ask(std::wstring(40, L'\u4E2D'), [&](Tessera::NativeWindow& w) { Click(w, kSave); });
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(*kept, std::wstring(30, L'\u4E2D'));
+}
+
+// True when `rect` of the window shows white text pixels.
+bool ShowsWhiteText(const Tessera::Surface& screen, const CRect& rect) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            const std::uint32_t rgb = Tessera::UnpremultiplyPixel(screen.PixelAt(x, y));
+            if ((rgb & 0xFF) > 0xE0 && ((rgb >> 8) & 0xFF) > 0xE0 && ((rgb >> 16) & 0xFF) > 0xE0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(NameEditDlgTest, CaptionAndLabelShowWholeOverTheBackground) {
+    Tessera::EnableTextFitLog(true);
+    for (const int lcid : {2052, 1033, 1036, 1049, 1054}) {
+        CurrentLcid = lcid;
+        Tessera::ClearTextFitLog();
+        bool caption = false;
+        bool label = false;
+        Ask(L"Profile 1", [&](Tessera::NativeWindow& w) {
+            platform_->PaintAll();
+            const Tessera::Surface& screen = Tessera::NullPlatform::Screen(w);
+            caption = ShowsWhiteText(screen, CRect(65, 10, 265, 40));
+            label = ShowsWhiteText(screen, CRect(20, 60, 90, 107));
+            Click(w, kClose);
+        });
+        EXPECT_TRUE(caption) << lcid;
+        EXPECT_TRUE(label) << lcid;
+        EXPECT_TRUE(Tessera::GetTextFitLog().empty()) << lcid;
+    }
+    CurrentLcid = 2052;
+    Tessera::EnableTextFitLog(false);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tessera/controls/edit.h"
 #include "tessera/core/manager.h"
 #include "tessera/platform/null/null_platform.h"
+#include "tests/ui/dialog_fixture.h"
 
 namespace keyloom {
 namespace {
@@ -21,33 +22,12 @@ namespace {
 using Tessera::CPoint;
 using Tessera::CRect;
 
-class RecordEditDlgTest : public ::testing::Test {
+class RecordEditDlgTest : public DialogTest {
 protected:
-    RecordEditDlgTest() {
-        auto platform = std::make_unique<Tessera::NullPlatform>();
-        platform_ = platform.get();
-        Tessera::UsePlatform(std::move(platform));
-        Tessera::Manager::SetSkinFolder(KEYLOOM_SKIN_DIR L"/");
-        owner_.Create(nullptr, L"owner", Tessera::WS_POPUP, 0, CRect(0, 0, 1200, 800));
-        owner_.ShowWindow(Tessera::SW_SHOW);
-    }
-    ~RecordEditDlgTest() override { owner_.DestroyWindow(); }
-
     // Runs EditRecordStep; `act` plays the user once the dialog is up.
     std::optional<MacroStep> Edit(const MacroStep& step,
-                                  std::function<void(Tessera::NativeWindow&)> act) {
-        bool acted = false;
-        platform_->SetIdleScript([&] {
-            if (acted) {
-                return false;
-            }
-            acted = true;
-            act(*platform_->Windows().back());
-            return true;
-        });
-        auto result = EditRecordStep(owner_, step);
-        platform_->SetIdleScript(nullptr);
-        return result;
+                                  const std::function<void(Tessera::NativeWindow&)>& act) {
+        return RunWith([&] { return EditRecordStep(owner_, step); }, act);
     }
     void TypeDelay(Tessera::NativeWindow& window, const std::wstring& text) {
         platform_->Click(window, kDelayField);
@@ -60,9 +40,6 @@ protected:
     static constexpr CPoint kDelayField{235, 133};
     static constexpr CPoint kSave{180, 190};
     static constexpr CPoint kClose{330, 24};
-
-    Tessera::NullPlatform* platform_ = nullptr;
-    Tessera::MDialog owner_;
 };
 
 TEST_F(RecordEditDlgTest, ARecapturedKeyKeepsTheStepsKind) {

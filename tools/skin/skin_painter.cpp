@@ -628,24 +628,20 @@ void PaintAll(SkinWriter& out) {
             [](cairo_t* cr, int w, int h) { ComboField(cr, w, h, Hex(0x1A2528), 35); });
     out.Png("img_macro_combox.png", 210, 30,
             [](cairo_t* cr, int w, int h) { ComboField(cr, w, h, Hex(0x1A2528), 30); });
-    // The drop-down's rows are written in near-black, so its panel is the one light surface
-    // of the skin: a pale sheet with the cyan rim.
-    out.Png("img_combobox_bkg.png", 24, 24, [](cairo_t* cr, int w, int h) {
-        RoundRectPath(cr, 0.5, 0.5, w - 1, h - 1, 5);
-        FillVertical(cr, 0, h, Hex(0xE6EFF1), Hex(0xC8D7DA));
-        RoundRectPath(cr, 0.5, 0.5, w - 1, h - 1, 5);
-        SetColor(cr, Mix(kCyan, kTealDeep, 0.5));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-    });
-    out.Png("img_menubkg.png", 90, 90, [](cairo_t* cr, int w, int h) {
-        RoundRectPath(cr, 0.5, 0.5, w - 1, h - 1, 8);
-        FillVertical(cr, 0, h, Hex(0x15262A, 0.98), Hex(0x0C1517, 0.98));
-        RoundRectPath(cr, 0.5, 0.5, w - 1, h - 1, 8);
-        SetColor(cr, Mix(kCyan, kTealDeep, 0.4));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-    });
+    // The drop-down's rows and the menu's entries are written in near-black, so their panels
+    // are the light surfaces of the skin: a pale sheet with the cyan rim.
+    const auto paleSheet = [](double radius) {
+        return [radius](cairo_t* cr, int w, int h) {
+            RoundRectPath(cr, 0.5, 0.5, w - 1, h - 1, radius);
+            FillVertical(cr, 0, h, Hex(0xE6EFF1), Hex(0xC8D7DA));
+            RoundRectPath(cr, 0.5, 0.5, w - 1, h - 1, radius);
+            SetColor(cr, Mix(kCyan, kTealDeep, 0.5));
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        };
+    };
+    out.Png("img_combobox_bkg.png", 24, 24, paleSheet(5));
+    out.Png("img_menubkg.png", 90, 90, paleSheet(8));
 
     // Sliders: groove, lit fill, round thumb; the palette's bar marker; spin arrows.
     out.Png("img_slider_back.png", 40, 6, [](cairo_t* cr, int w, int h) {

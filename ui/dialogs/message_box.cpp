@@ -1,9 +1,14 @@
 #include "ui/dialogs/message_box.h"
 
+#include <algorithm>
+
 #include "localization/load_text.h"
 #include "tessera/controls/button.h"
 #include "tessera/controls/text.h"
+#include "tessera/core/manager.h"
+#include "tessera/platform/canvas.h"
 #include "tessera/platform/fonts.h"
+#include "tessera/platform/platform.h"
 #include "ui/control_helpers.h"
 
 namespace keyloom {
@@ -13,8 +18,16 @@ constexpr unsigned kCaptionId = 31;
 constexpr unsigned kMessageId = 32;
 constexpr unsigned kFirstButtonId = 33;
 constexpr unsigned kSecondButtonId = 34;
+// The smallest box; a longer message makes it wider up to kWidestBox, then taller.
 constexpr int kBoxWidth = 380;
 constexpr int kBoxHeight = 200;
+constexpr int kWidestBox = 600;
+constexpr int kSideMargin = 20;
+constexpr int kCaptionSize = 20;
+// Above the message: caption and gap; below it: the buttons and the bottom margin.
+constexpr int kMessageTop = 80;
+constexpr int kBelowMessage = 70;
+constexpr int kScreenMargin = 20;
 
 MessageBoxHook& Hook() {
     static MessageBoxHook hook;
@@ -34,11 +47,13 @@ void CUIMessageBox::InitUI(Tessera::CRect client) {
     const int h = client.Height();
     if (auto* caption = MakeControl<Tessera::MText>(*this, L"MText", kCaptionId,
                                                     {20, 10, w - 20, 40}, caption_)) {
-        caption->SetFont(L"", 20, Tessera::kFontStyleRegular);
+        caption->SetFont(L"", kCaptionSize, Tessera::kFontStyleRegular);
         caption->SetAlignment(1);
     }
     if (auto* message = MakeControl<Tessera::MText>(
-            *this, L"MText", kMessageId, {20, h / 2 - 20, w - 20, h / 2 + 30}, message_)) {
+            *this, L"MText", kMessageId,
+            {kSideMargin, kMessageTop, w - kSideMargin, std::max(h - kBelowMessage, kMessageTop)},
+            message_)) {
         message->SetAlignment(1, 4);
         message->EnableMultiLine(1);
     }
@@ -93,19 +108,44 @@ bool MessageBoxCloser::Close() {
     return true;
 }
 
+Tessera::CSize MessageBoxSize(const std::wstring& message, const std::wstring& caption,
+                              const Tessera::CRect& workArea) {
+    const std::wstring face = Tessera::Manager::GetFontName();
+    const Tessera::FontSpec messageFont{face, Tessera::Manager::GetFontWidth(),
+                                        Tessera::kFontStyleRegular};
+    const Tessera::FontSpec captionFont{face, kCaptionSize, Tessera::kFontStyleRegular};
+    const int widest =
+        std::max(kBoxWidth, std::min(kWidestBox, workArea.Width() - 2 * kScreenMargin));
+    // The longest line unwrapped and the caption decide the width.
+    const int wanted = std::max(Tessera::Canvas::MeasureText(message, messageFont).cx,
+                                Tessera::Canvas::MeasureText(caption, captionFont).cx) +
+                       2 * kSideMargin + 2;
+    const int width = std::clamp(wanted, kBoxWidth, widest);
+    const int textHeight =
+        Tessera::Canvas::MeasureText(message, messageFont, width - 2 * kSideMargin).cy;
+    const int tallest = std::max(kBoxHeight, workArea.Height() - 2 * kScreenMargin);
+    const int height = std::clamp(kMessageTop + textHeight + kBelowMessage, kBoxHeight, tallest);
+    return {width, height};
+}
+
 int ShowMessageBox(Tessera::MWindow* owner, const std::wstring& message,
                    const std::wstring& caption, int style, MessageBoxCloser* closer) {
     if (Hook()) {
         return Hook()(message, caption, style);
     }
+    Tessera::CRect near(0, 0, kBoxWidth, kBoxHeight);
+    if (owner != nullptr) {
+        owner->GetWindowRect(near);
+    }
+    const Tessera::CSize size =
+        MessageBoxSize(message, caption, Tessera::CurrentPlatform().GetWorkArea(near));
     CUIMessageBox box(message, caption, style);
     box.SetBackMode(Tessera::BACKMODE_FRAME, 30);
     box.LoadBKImage(L"bkg.png");
     if (box.Create(owner != nullptr ? owner->GetSafeHwnd() : nullptr, L"MessageBox",
                    Tessera::WS_POPUP | Tessera::WS_VISIBLE | Tessera::WS_CLIPCHILDREN |
                        Tessera::WS_CLIPSIBLINGS,
-                   Tessera::WS_EX_TOOLWINDOW,
-                   Tessera::CRect(0, 0, kBoxWidth, kBoxHeight)) == nullptr) {
+                   Tessera::WS_EX_TOOLWINDOW, Tessera::CRect(0, 0, size.cx, size.cy)) == nullptr) {
         return 0;
     }
     box.CenterWindow(owner);

@@ -40,6 +40,11 @@ private:
     Tessera::MDialog* box_ = nullptr;
 };
 
+// The box's size for a message: 380 x 200 when it fits, wider and then taller to show it
+// whole, never larger than the work area allows.
+Tessera::CSize MessageBoxSize(const std::wstring& message, const std::wstring& caption,
+                              const Tessera::CRect& workArea);
+
 // Shows the box modally over `owner` (may be null) and returns 1 for "OK" or "Yes", 2 for "No",
 // 0 when it was closed otherwise. `closer` (may be null) can close it while it is shown.
 // UI thread only.

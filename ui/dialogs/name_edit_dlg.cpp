@@ -15,6 +15,8 @@ constexpr unsigned kCaptionId = 32;
 constexpr unsigned kLabelId = 34;
 constexpr int kDialogWidth = 330;
 constexpr int kDialogHeight = 180;
+// "Name:" needs more than 50 pixels at the framework font; the field takes the rest.
+constexpr int kFieldLeft = 90;
 constexpr Tessera::ARGB kNameColour = 0xFF38E3ED;
 constexpr Tessera::COLORREF kNameBackground = 0x2E3017;
 
@@ -25,10 +27,12 @@ NameEditDlg::NameEditDlg(std::wstring caption, std::wstring name)
 
 void NameEditDlg::InitUI(Tessera::CRect client) {
     SetEscapeCloses(true);
-    if (auto* background = MakeControl<Tessera::MPicture>(*this, L"MPicture", kBackgroundId)) {
+    // The background and the labels go on the area layer, the background first: the area
+    // layer is drawn beneath the controls and never takes the mouse.
+    if (auto* background = dynamic_cast<Tessera::MPicture*>(
+            CreateArea(L"MPicture", kBackgroundId, Tessera::CRect(), L""))) {
         background->SetImage(L"dlg_edit_bkg.png", 1);
     }
-    // Labels go on the area layer so they never take the mouse.
     if (auto* caption = dynamic_cast<Tessera::MText*>(
             CreateArea(L"MText", kCaptionId, Tessera::CRect(), caption_))) {
         caption->SetAlignment(1, 4);
@@ -71,10 +75,10 @@ void NameEditDlg::UISize(Tessera::CRect client) {
         close->SetControlRect(Tessera::CRect(client.right - 40, 15, client.right - 21, 34));
     }
     if (Tessera::MControl* label = GetControl(kLabelId)) {
-        label->SetControlRect(Tessera::CRect(25, 60, 75, 107));
+        label->SetControlRect(Tessera::CRect(20, 60, kFieldLeft, 107));
     }
     if (field_ != nullptr) {
-        field_->SetControlRect(Tessera::CRect(75, 60, 257, 107));
+        field_->SetControlRect(Tessera::CRect(kFieldLeft, 60, w - 25, 107));
     }
     if (Tessera::MControl* save = GetControl(kSaveId)) {
         const int left = (w - 167) / 2;

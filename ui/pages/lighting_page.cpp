@@ -211,7 +211,7 @@ void LightingPage::Layout(const CRect&) {
     // The picture is placed with its keys; the area picture has no place.
     // The labels reach to the right end of the controls under them, not 120 pixels: in Thai
     // and Russian their texts are longer than that.
-    Place(mode_label_, {240, 560, 515, 580});
+    Place(mode_label_, {240, 554, 515, 580});
     Place(mode_list_, {230, 580, 515, 624});
     Place(wheel_, {700, 590, 846, 736});
     const int channel_left[3] = {870, 950, 1030};
@@ -221,8 +221,9 @@ void LightingPage::Layout(const CRect&) {
         Place(channel_labels_[i], {channel_left[i], 630, box_left, 656});
         Place(channel_boxes_[i], {box_left, 630, box_left + 50, 656});
     }
-    Place(colorful_label_, {870, 590, 970, 620});
-    Place(colorful_box_, {970, 590, 1020, 620});
+    // "Multicolore" and "Разноцветный" need more than 100 pixels.
+    Place(colorful_label_, {870, 590, 1010, 620});
+    Place(colorful_box_, {1010, 590, 1060, 620});
     for (int i = 0; i < 14; ++i) {
         const int left = 870 + 33 * (i % 7);
         const int top = i < 7 ? 670 : 702;
@@ -231,15 +232,19 @@ void LightingPage::Layout(const CRect&) {
     // Under the presets, in the column of the R box.
     Place(hex_label_, {870, 736, 890, 762});
     Place(hex_field_, {890, 736, 1000, 762});
-    Place(brightness_label_, {240, 630, 462, 650});
-    Place(brightness_slider_, {234, 650, 462, 679});
-    Place(speed_label_, {240, 670, 462, 690});
-    Place(speed_slider_, {234, 690, 462, 719});
-    Place(direction_label_, {240, 720, 462, 740});
-    Place(directions_[0], {270, 740, 316, 777});
-    Place(directions_[2], {270, 740, 316, 777});
-    Place(directions_[1], {360, 740, 406, 777});
-    Place(directions_[3], {360, 740, 406, 777});
+    // Each label clear of the slider above it, with the room the direction buttons left, and
+    // tall enough for descenders and Thai marks.
+    Place(brightness_label_, {240, 626, 462, 652});
+    Place(brightness_slider_, {234, 652, 462, 681});
+    Place(speed_label_, {240, 684, 462, 710});
+    Place(speed_slider_, {234, 710, 462, 739});
+    // Under the sliders the direction buttons would reach past the page's bottom edge: they
+    // take the free column between the sliders and the wheel.
+    Place(direction_label_, {490, 626, 690, 652});
+    Place(directions_[0], {500, 655, 546, 692});
+    Place(directions_[2], {500, 655, 546, 692});
+    Place(directions_[1], {580, 655, 626, 692});
+    Place(directions_[3], {580, 655, 626, 692});
     // Where the key page has its layer buttons; the lighting page has nothing there.
     Place(select_all_, {240, 195, 400, 225});
     Place(clear_selection_, {410, 195, 570, 225});
@@ -403,6 +408,21 @@ void LightingPage::ShowColourInFields(int colour) {
     // What was typed into the field is replaced; its closing has nothing left to apply.
     hex_typed_ = false;
     MarkHexField(false);
+    ShowColourInPickers(colour);
+}
+
+void LightingPage::ShowColourInPickers(int colour) {
+    const auto shown = static_cast<Tessera::COLORREF>(colour & 0xFFFFFF);
+    if (wheel_ != nullptr) {
+        wheel_->SetSelectColor(shown);
+    }
+    // The frame sits on the preset of this colour, on none when no preset has it.
+    for (Tessera::CColorButton* preset : presets_) {
+        const int check = preset != nullptr && (preset->GetColor() & 0xFFFFFF) == shown ? 1 : 0;
+        if (preset != nullptr && preset->GetCheck() != check) {
+            preset->SetControlCheck(check);
+        }
+    }
 }
 
 void LightingPage::MarkHexField(bool refused) {

@@ -95,6 +95,8 @@ private:
     void OnHexEdited();
     // Writes the colour into R, G, B and the hexadecimal field (no echo).
     void ShowColourInFields(int colour);
+    // The wheel's swatch and thumb and the preset frame on `colour`.
+    void ShowColourInPickers(int colour);
     void MarkHexField(bool refused);
     void ShowDirections(const LightSetting& row);
     void SetColourControls(bool visible, bool enabled);

@@ -69,7 +69,8 @@ constexpr Place kPlaces[] = {
     {MacroPage::kAddMacroId, {315, 170, 337, 191}},
     {MacroPage::kMemoryGaugeId, {70, 205, 362, 235}},
     {MacroPage::kMacroListId, {70, 240, 362, 690}},
-    {MacroPage::kRecordButtonId, {480, 169, 560, 199}},
+    // Up to the step buttons: "Enregistrer" and the Thai text need more than 80 pixels.
+    {MacroPage::kRecordButtonId, {480, 169, 650, 199}},
     {MacroPage::kDeleteStepId, {660, 174, 682, 196}},
     {MacroPage::kClearStepsId, {690, 174, 710, 195}},
     {MacroPage::kInsertStepId, {720, 174, 742, 195}},
@@ -218,7 +219,9 @@ void MacroPage::BuildSettingControls(Tessera::MPanel& layout) {
     delay_field_ = dynamic_cast<Tessera::MEdit*>(Control(kDelayFieldId));
     command_kind_ = MakeControl<Tessera::MComboBox>(layout, L"MComboBox2", kCommandKindId);
     if (command_kind_ != nullptr) {
-        command_kind_->SetBackImage(L"img_macro_combox.png");
+        // The combo's own looks, as the settings dialog's language list has; the open list
+        // keeps the default drop-down sheet, on which its rows can be read.
+        SetAllStateImages(command_kind_, L"img_macro_combox.png");
         command_kind_->AddItem(LoadText(216), kKeyboardCommand);
         command_kind_->SetCurSel(0);
     }
@@ -234,7 +237,7 @@ void MacroPage::BuildSettingControls(Tessera::MPanel& layout) {
     mouse_button_ =
         MakeControl<Tessera::MComboBox>(layout, L"MComboBox2", kMouseButtonId, {}, L"", 0);
     if (mouse_button_ != nullptr) {
-        mouse_button_->SetBackImage(L"img_macro_combox.png");
+        SetAllStateImages(mouse_button_, L"img_macro_combox.png");
         for (const auto& [text, data] : kMouseButtons) {
             mouse_button_->AddItem(LoadText(text), data);
         }

@@ -1,7 +1,6 @@
 #pragma once
 // The macro page's own messages: the memory gauge, the recording note and the refusals that
-// keep every macro inside the keyboard's macro area. In the current language; languages
-// without their own sentence fall back to English.
+// keep every macro inside the keyboard's macro area, in the current language.
 
 #include <string>
 

@@ -34,10 +34,11 @@ struct GameSetting {
     CRect place;
 };
 
+// The boxes reach up to the restore button: "Disable Windows key" is long in French and Russian.
 constexpr GameSetting kGameSettings[SettingPage::kGameBoxCount] = {
-    {L"disable_win", 372, CRect(250, 605, 550, 640)},
-    {L"disable_alttab", 373, CRect(250, 641, 550, 676)},
-    {L"disable_altf4", 374, CRect(250, 677, 550, 712)},
+    {L"disable_win", 372, CRect(250, 605, 690, 640)},
+    {L"disable_alttab", 373, CRect(250, 641, 690, 676)},
+    {L"disable_altf4", 374, CRect(250, 677, 690, 712)},
 };
 
 // The folder the store was opened under: its file lies in "<folder>/db/".
@@ -79,10 +80,12 @@ void SettingPage::Build(Tessera::MPanel& layout) {
 
 void SettingPage::Layout(const CRect&) {
     if (restore_ != nullptr) {
-        restore_->SetControlRect(CRect(705, 615, 990, 659));
+        // Wide enough for "Восстановить заводские настройки".
+        restore_->SetControlRect(CRect(705, 615, 1065, 659));
     }
     if (title_ != nullptr) {
-        title_->SetControlRect(CRect(250, 580, 550, 600));
+        // Tall enough for the descenders of the label font.
+        title_->SetControlRect(CRect(250, 576, 690, 602));
     }
     for (int i = 0; i < kGameBoxCount; ++i) {
         if (boxes_[i] != nullptr) {

@@ -10,6 +10,7 @@
 #include "tessera/platform/cairo/text_language.h"
 #include "tessera/platform/canvas.h"
 #include "tessera/platform/image.h"
+#include "tessera/platform/text_fit_log.h"
 #include "tessera/platform/window_messages.h"
 #include "text/utf_convert.h"
 
@@ -381,9 +382,20 @@ void Canvas::DrawText(const std::wstring& text, const CRect& rect, const FontSpe
     } else if (format & DT_BOTTOM) {
         y = rect.bottom - h;
     }
+    if (IsTextFitLogEnabled()) {
+        PangoRectangle ink;
+        pango_layout_get_pixel_extents(layout, &ink, nullptr);
+        const CRect inkRect(rect.left + ink.x, y + ink.y, rect.left + ink.x + ink.width,
+                            y + ink.y + ink.height);
+        // Unclipped text may leave its rectangle on purpose; only the control bounds it.
+        RecordTextFit(text, (format & DT_NOCLIP) ? inkRect : rect, inkRect,
+                      pango_layout_is_ellipsized(layout) != 0);
+    }
     cairo_save(cr);
     if (!(format & DT_NOCLIP)) {
-        Rectangle(cr, rect);
+        CRect clip = rect;
+        clip.InflateRect(kGlyphOverhang, kGlyphOverhang);
+        Rectangle(cr, clip);
         cairo_clip(cr);
     }
     SetSourceArgb(cr, color);

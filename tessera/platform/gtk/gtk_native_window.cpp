@@ -583,7 +583,11 @@ gboolean GtkNativeWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpoin
     auto* self = static_cast<GtkNativeWindow*>(data);
     // GDK's own double and triple presses are ignored: the click tracker has already
     // turned the second plain press into the double click.
-    if (event->type != GDK_BUTTON_PRESS || !self->enabled_ || event->button > 3) {
+    if (event->type != GDK_BUTTON_PRESS || event->button > 3) {
+        return TRUE;
+    }
+    NotifyPress(*self, CPoint(static_cast<int>(event->x_root), static_cast<int>(event->y_root)));
+    if (!self->enabled_) {
         return TRUE;
     }
     const bool isDouble =

@@ -615,6 +615,7 @@ void NullPlatform::MouseMove(NativeWindow& window, CPoint p) {
 void NullPlatform::MouseDown(NativeWindow& window, CPoint p, bool right) {
     cursor_ = window.ClientToScreen(p);
     NullWindow* target = MouseTarget(window);
+    NotifyPress(window, cursor_);
     if (!target->enabled_ || !target->alive_) {
         return;
     }
