@@ -164,10 +164,12 @@ TEST_F(KeyPageE2E, AProfileSurvivesExportDeletionAndImport) {
     ASSERT_TRUE(KeyloomApp::WaitUntil([&] { return std::filesystem::exists(file); }));
 
     const int posted = App().JobsPosted();
+    App().QueueMessageAnswer(1);  // Yes to "delete the profile?"
     ASSERT_TRUE(App().ClickControl(KeyloomApp::kKeySubPage, kDeleteProfile));
     ASSERT_TRUE(App().WaitForJobs(posted));
     EXPECT_EQ(One("SELECT COUNT(*) FROM t_profile_data WHERE profile = " + current), "0");
     EXPECT_NE(App().StateValue("profile"), current);
+    const std::size_t questions = App().MessagesShown().size();
 
     App().QueueFileAnswer(file.string());
     ASSERT_TRUE(App().ClickControl(KeyloomApp::kKeySubPage, kImport));
@@ -184,7 +186,8 @@ TEST_F(KeyPageE2E, AProfileSurvivesExportDeletionAndImport) {
     EXPECT_EQ(One("SELECT macro_value FROM t_key_macro_data WHERE profile = " + imported +
                   " AND key_code = 58"),
               "4");
-    EXPECT_TRUE(App().MessagesShown().empty());
+    EXPECT_EQ(App().MessagesShown().size(), questions) << "the import says nothing";
+    EXPECT_EQ(App().StateValue("profile"), imported) << "the imported profile is current";
     App().Screenshot("key_profile_imported");
 }
 
