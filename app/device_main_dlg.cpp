@@ -447,7 +447,13 @@ void DeviceMainDlg::OnKeyboardLost() {
 }
 
 void DeviceMainDlg::OnKeyAction(int action_id) {
-    CarryOutKeyAction(services_.database, services_.computer, action_id);
+    const KeyActionOutcome outcome =
+        CarryOutKeyAction(services_.database, services_.computer, action_id);
+    // In the status line, not a box: the user is typing in another program.
+    const std::wstring failure = KeyActionFailureText(services_.database, action_id, outcome);
+    if (!failure.empty()) {
+        ShowStatusNote(failure, true);
+    }
 }
 
 // ---- the worker's results ----

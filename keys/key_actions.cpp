@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "localization/load_text.h"
 #include "platform/computer_actions.h"
 #include "store/config_database.h"
 
@@ -36,7 +37,32 @@ std::optional<std::wstring> SchemeOf(const std::wstring& text) {
     return Lowered(text.substr(0, i));
 }
 
+constexpr int kTextWebsiteFailed = 545;
+constexpr int kTextProgramFailed = 546;
+constexpr int kTextSendTextFailed = 547;
+
 }  // namespace
+
+std::wstring KeyActionFailureText(ConfigDatabase& database, int action_id,
+                                  KeyActionOutcome outcome) {
+    if (outcome != KeyActionOutcome::kRefused && outcome != KeyActionOutcome::kFailed) {
+        return L"";
+    }
+    std::wstring desc;
+    std::wstring param;
+    int type = 0;
+    database.GetKeyAction(action_id, desc, param, type);
+    switch (type) {
+        case kKeyActionApplication:
+            return FillText(LoadText(kTextProgramFailed), {param});
+        case kKeyActionWebsite:
+            return FillText(LoadText(kTextWebsiteFailed), {desc});
+        case kKeyActionSendText:
+            return LoadText(kTextSendTextFailed);
+        default:
+            return L"";
+    }
+}
 
 std::optional<std::wstring> WebsiteAddress(const std::wstring& text) {
     if (text.empty()) {

@@ -284,6 +284,14 @@ TEST_F(MainWindowTest, AnActionKeyOfTheKeyboardIsCarriedOutOnTheComputer) {
     }
     ASSERT_EQ(computer.opened.size(), 1U);
     EXPECT_EQ(computer.opened[0], L"http://www.example.org");
+    EXPECT_EQ(window->Frame().Status(), L"");
+
+    // Without a browser the status line says so, and no box stops the user's typing.
+    computer.fails = true;
+    window->SendMessageW(kActionMessage, 0, id);
+    EXPECT_EQ(computer.opened.size(), 2U);
+    EXPECT_EQ(window->Frame().Status(), L"The website example.org could not be opened.");
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST(UiPostTest, PostsFromAnotherThreadRunInTheirOrder) {

@@ -37,13 +37,14 @@ class RecordingComputerActions final : public ComputerActions {
 public:
     std::vector<std::wstring> opened;
     bool on_screen_keyboard = false;
+    bool fails = false;  // no browser, a program that will not start
     bool OpenProgram(const std::wstring& path) override {
         opened.push_back(path);
-        return true;
+        return !fails;
     }
     bool OpenAddress(const std::wstring& address) override {
         opened.push_back(address);
-        return true;
+        return !fails;
     }
     std::optional<std::wstring> GetClipboardText() override { return clipboard; }
     bool SetClipboardText(const std::wstring& text) override {
