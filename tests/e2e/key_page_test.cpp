@@ -164,6 +164,7 @@ TEST_F(KeyPageE2E, AProfileSurvivesExportDeletionAndImport) {
     ASSERT_TRUE(KeyloomApp::WaitUntil([&] { return std::filesystem::exists(file); }));
 
     const int posted = App().JobsPosted();
+    App().QueueMessageAnswer(1);  // Yes to the question before the delete
     ASSERT_TRUE(App().ClickControl(KeyloomApp::kKeySubPage, kDeleteProfile));
     ASSERT_TRUE(App().WaitForJobs(posted));
     EXPECT_EQ(One("SELECT COUNT(*) FROM t_profile_data WHERE profile = " + current), "0");
@@ -184,7 +185,9 @@ TEST_F(KeyPageE2E, AProfileSurvivesExportDeletionAndImport) {
     EXPECT_EQ(One("SELECT macro_value FROM t_key_macro_data WHERE profile = " + imported +
                   " AND key_code = 58"),
               "4");
-    EXPECT_TRUE(App().MessagesShown().empty());
+    // The imported profile is the current one now.
+    EXPECT_EQ(App().StateValue("profile"), imported);
+    EXPECT_EQ(App().MessagesShown().size(), 1U);  // only the question before the delete
     App().Screenshot("key_profile_imported");
 }
 
