@@ -34,6 +34,9 @@ constexpr int kTextReadingKeyboard = 520;
 constexpr wchar_t kMainWindowCaption[] = L"Ostrel Driver";
 constexpr int kWindowWidth = 1200;
 constexpr int kWindowHeight = 800;
+// How long a passing note stays in the status line.
+constexpr unsigned kStatusNoteMs = 8000;
+constexpr unsigned kStatusNoteTimerId = 0x4E4F;
 // How long the close button waits for the writes the user asked for to reach the keyboard.
 constexpr std::chrono::milliseconds kCloseDrainBudget{3000};
 
@@ -189,6 +192,44 @@ void DeviceMainDlg::PostJob(WorkerTask task) {
     job.sequence = static_cast<std::uint64_t>(++jobs_posted_);
     job_log_.Posted(job.sequence, task);
     queue_.Push(job);
+}
+
+void DeviceMainDlg::PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts) {
+    waited_texts_ = texts;
+    SetWaiting(true);
+    ShowStatusNote(texts.working, false);
+    PostJob(task);
+    waited_sequence_ = static_cast<std::uint64_t>(jobs_posted_);
+}
+
+void DeviceMainDlg::SetWaiting(bool waiting) {
+    GetPaintManager().SetBusy(waiting);
+    for (unsigned id = kHomePageId; id < kHomePageId + kPageCount; ++id) {
+        if (PageLayout* layout = frame_.LayoutOf(id)) {
+            layout->SetEnabled(waiting ? 0 : 1);
+        }
+    }
+    if (Tessera::CTabCtrlEx* tabs = frame_.Tabs()) {
+        tabs->SetEnabled(waiting ? 0 : 1);
+    }
+}
+
+void DeviceMainDlg::ShowStatusNote(const std::wstring& note, bool passing) {
+    status_note_ = note;
+    KillTimer(kStatusNoteTimerId);
+    if (passing) {
+        SetTimer(kStatusNoteTimerId, kStatusNoteMs);
+    }
+    UpdateStatus();
+}
+
+int DeviceMainDlg::OnTimer(unsigned id) {
+    if (id == kStatusNoteTimerId) {
+        KillTimer(kStatusNoteTimerId);
+        status_note_.clear();
+        UpdateStatus();
+    }
+    return 0;
 }
 
 void DeviceMainDlg::Defer(std::function<void()> task) {
@@ -406,7 +447,13 @@ void DeviceMainDlg::OnKeyboardLost() {
 }
 
 void DeviceMainDlg::OnKeyAction(int action_id) {
-    CarryOutKeyAction(services_.database, services_.computer, action_id);
+    const KeyActionOutcome outcome =
+        CarryOutKeyAction(services_.database, services_.computer, action_id);
+    // In the status line, not a box: the user is typing in another program.
+    const std::wstring failure = KeyActionFailureText(services_.database, action_id, outcome);
+    if (!failure.empty()) {
+        ShowStatusNote(failure, true);
+    }
 }
 
 // ---- the worker's results ----
@@ -448,12 +495,19 @@ void DeviceMainDlg::OnJobDone(const Job& job, bool ran, bool succeeded) {
     if (job.task == WorkerTask::kDeviceArrived && link_.IsConnected()) {
         ReturnToPage();
     }
+    if (waited_sequence_ != 0 && job.sequence == waited_sequence_) {
+        waited_sequence_ = 0;
+        SetWaiting(false);
+        ShowStatusNote(ran && succeeded ? waited_texts_.done : waited_texts_.not_sent, true);
+    }
 }
 
 void DeviceMainDlg::UpdateStatus() {
     const std::wstring notice = services_.startup_notice ? services_.startup_notice() : L"";
     std::wstring status;
-    if (reading_) {
+    if (!status_note_.empty()) {
+        status = status_note_;
+    } else if (reading_) {
         status = LoadText(kTextReadingKeyboard);
     } else if (services_.keyboard_misconfigured) {
         status = notice;

@@ -86,6 +86,8 @@ public:
     void InitUI(Tessera::CRect client) override;
     void UISize(Tessera::CRect client) override;
     long OnMessage(unsigned id, unsigned code, unsigned wParam, long lParam) override;
+    // Ends a passing note of the status line.
+    int OnTimer(unsigned id) override;
     Tessera::LRESULT OnWindowMessage(unsigned msg, Tessera::WPARAM wParam,
                                      Tessera::LPARAM lParam) override;
     bool PreTranslateMessage(unsigned msg, Tessera::WPARAM wParam, Tessera::LPARAM lParam) override;
@@ -106,6 +108,7 @@ public:
     const IniFile& Config() const override { return services_.config; }
     SessionState& Session() override { return session_; }
     void PostJob(WorkerTask task) override;
+    void PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts) override;
     bool IsConnected() const override { return link_.IsConnected(); }
     void Defer(std::function<void()> task) override;
     int ShowMessage(const std::wstring& message, const std::wstring& caption, int style) override;
@@ -154,7 +157,11 @@ private:
     void ReturnToPage();
     Page* PageById(unsigned page_id) const;
     void UpdateStatus();
-
+    // A note the status line shows before anything else: for good (`passing` false) until
+    // replaced, or for a few seconds.
+    void ShowStatusNote(const std::wstring& note, bool passing);
+    // While waiting: the wait cursor, and neither the pages nor their tabs take input.
+    void SetWaiting(bool waiting);
     Services services_;
     // Tells posted closures whether the window still exists (they may outlive it in tests).
     // Made before the members that hand it to their closures.
@@ -179,6 +186,10 @@ private:
     // The page shown when the keyboard went away, shown again when it is back.
     unsigned page_before_loss_ = 40;
     MessageBoxCloser connect_box_;
+    std::wstring status_note_;
+    // The job the user waits for (0: none) and what the status line then says.
+    std::uint64_t waited_sequence_ = 0;
+    WaitedJobTexts waited_texts_;
     bool reading_ = false;      // a reload is between its two steps
     bool music_ready_ = false;  // job 1 has started the analyser
     bool closing_ = false;

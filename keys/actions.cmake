@@ -2,4 +2,4 @@
 # side comes in through ComputerActions).
 keyloom_add_library(keyloom_key_actions
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/key_actions.cpp
-    DEPS keyloom_store)
+    DEPS keyloom_store keyloom_localization)

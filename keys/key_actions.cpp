@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "localization/load_text.h"
 #include "platform/computer_actions.h"
 #include "store/config_database.h"
 
@@ -36,7 +37,42 @@ std::optional<std::wstring> SchemeOf(const std::wstring& text) {
     return Lowered(text.substr(0, i));
 }
 
+struct ActionRow {
+    std::wstring desc;
+    std::wstring param;
+    int type = 0;  // 0: no row
+};
+
+ActionRow ReadActionRow(ConfigDatabase& database, int action_id) {
+    ActionRow row;
+    // The store answers true even without a row; the preset type 0 tells.
+    database.GetKeyAction(action_id, row.desc, row.param, row.type);
+    return row;
+}
+
+constexpr int kTextWebsiteFailed = 545;
+constexpr int kTextProgramFailed = 546;
+constexpr int kTextSendTextFailed = 547;
+
 }  // namespace
+
+std::wstring KeyActionFailureText(ConfigDatabase& database, int action_id,
+                                  KeyActionOutcome outcome) {
+    if (outcome != KeyActionOutcome::kRefused && outcome != KeyActionOutcome::kFailed) {
+        return L"";
+    }
+    const ActionRow row = ReadActionRow(database, action_id);
+    switch (row.type) {
+        case kKeyActionApplication:
+            return FillText(LoadText(kTextProgramFailed), {row.param});
+        case kKeyActionWebsite:
+            return FillText(LoadText(kTextWebsiteFailed), {row.desc});
+        case kKeyActionSendText:
+            return LoadText(kTextSendTextFailed);
+        default:
+            return L"";
+    }
+}
 
 std::optional<std::wstring> WebsiteAddress(const std::wstring& text) {
     if (text.empty()) {
@@ -74,12 +110,10 @@ KeyActionOutcome SendText(ComputerActions& actions, const std::wstring& text) {
 
 KeyActionOutcome CarryOutKeyAction(ConfigDatabase& database, ComputerActions& actions,
                                    int action_id) {
-    std::wstring desc;
-    std::wstring param;
-    int type = 0;
-    // The store answers true even without a row; the preset type 0 tells.
-    database.GetKeyAction(action_id, desc, param, type);
-    switch (type) {
+    const ActionRow row = ReadActionRow(database, action_id);
+    const std::wstring& desc = row.desc;
+    const std::wstring& param = row.param;
+    switch (row.type) {
         case kKeyActionApplication:
             if (param.empty()) {
                 return KeyActionOutcome::kNoAction;

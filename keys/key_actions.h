@@ -32,6 +32,12 @@ enum class KeyActionOutcome {
 KeyActionOutcome CarryOutKeyAction(ConfigDatabase& database, ComputerActions& actions,
                                    int action_id);
 
+// What the user is told of a key action that could not be carried out (kRefused, kFailed):
+// the website, program or text key that failed, in the interface language. Empty for the
+// other outcomes.
+std::wstring KeyActionFailureText(ConfigDatabase& database, int action_id,
+                                  KeyActionOutcome outcome);
+
 // The address to open for a website key's text: http and https addresses as they are; a bare
 // host gets "www." in front unless it holds "www." already, and "http://"; other schemes
 // (file:, javascript: ...) give nothing.

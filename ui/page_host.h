@@ -31,6 +31,13 @@ struct SessionState {
     bool rgb_keyboard = true;
 };
 
+// What the status line says around a job the user waits for (Restore Factory).
+struct WaitedJobTexts {
+    std::wstring working;   // while the job is queued or running
+    std::wstring done;      // the keyboard took it
+    std::wstring not_sent;  // the keyboard was not there, or did not answer
+};
+
 // Message box styles and results.
 inline constexpr int kMessageOk = 0;
 inline constexpr int kMessageYesNo = 4;
@@ -49,6 +56,10 @@ public:
     // Queues a job with a snapshot of the session; never waits for the keyboard. Without a
     // keyboard a write job is remembered and sent when the keyboard answers again.
     virtual void PostJob(WorkerTask task) = 0;
+    // Queues a job the user waits for: until the worker reports it, the status line says
+    // `texts.working`, the cursor is busy and the pages and their tabs take no input; then the
+    // status line says what became of it for a while.
+    virtual void PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts) = 0;
     virtual bool IsConnected() const = 0;
 
     // Runs `task` on the UI thread after the current handler returns (for a handler that

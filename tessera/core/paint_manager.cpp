@@ -501,10 +501,18 @@ void PaintManager::OnMouseMove(WPARAM flags, CPoint p) {
 
 void PaintManager::SetCursor(CursorKind cursor) {
     cursorRequested_ = true;
+    if (busy_) {
+        cursor = CursorKind::kWait;
+    }
     if (cursor != cursor_ && window_ != nullptr && window_->IsAlive()) {
         window_->SetCursor(cursor);
     }
     cursor_ = cursor;
+}
+
+void PaintManager::SetBusy(bool busy) {
+    busy_ = busy;
+    SetCursor(busy ? CursorKind::kWait : CursorKind::kDefault);
 }
 
 void PaintManager::RouteMouseMove(WPARAM flags, CPoint p) {

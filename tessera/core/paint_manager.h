@@ -92,6 +92,10 @@ public:
     // The window cursor while the mouse is over the control asking for it; it returns
     // to the default on the first move that no control claims.
     void SetCursor(CursorKind cursor);
+    // While busy the window shows the wait cursor wherever the mouse is, whatever the controls
+    // ask for; the default comes back when it ends.
+    void SetBusy(bool busy);
+    bool IsBusy() const { return busy_; }
     void SetCapture();
     void ReleaseCapture();
     int IsCaptured() const { return captured_; }
@@ -251,6 +255,7 @@ private:
     MControl* hover_ = nullptr;
     CursorKind cursor_ = CursorKind::kDefault;
     bool cursorRequested_ = false;
+    bool busy_ = false;
     MControl* focus_ = nullptr;
 
     ControlList areas_;

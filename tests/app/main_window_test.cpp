@@ -23,6 +23,7 @@
 #include "tests/ui/page_fixture.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/page_layout.h"
+#include "ui/pages/setting_page.h"
 
 namespace keyloom {
 namespace {
@@ -203,6 +204,44 @@ TEST_F(MainWindowTest, TheBoxAskingForTheKeyboardClosesWhenItIsBack) {
     EXPECT_EQ(window->Frame().Tabs()->GetSelectItem(), 0);
 }
 
+// Restore Factory takes the keyboard some seconds: the window shows it is at work until the
+// job is done, then says how it ended.
+TEST_F(MainWindowTest, RestoreFactoryShowsItIsWorkingAndSaysWhenItIsDone) {
+    Deliver();
+    ClickTab(4);
+    PageLayout* layout = window->LayoutOf(kSettingPageId);
+    auto* page = dynamic_cast<SettingPage*>(layout->GetPage());
+    ASSERT_NE(page, nullptr);
+    Tessera::NativeWindow& hwnd = *window->GetSafeHwnd();
+    const struct {
+        bool connected;
+        int said;
+    } cases[] = {{true, 543}, {false, 544}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.connected ? "keyboard connected" : "keyboard away");
+        if (!c.connected) {
+            Unplug();
+        }
+        page->RestoreFactory();  // the hook answers Yes
+        EXPECT_EQ(window->Frame().Status(), LoadText(542));
+        EXPECT_EQ(Tessera::NullPlatform::Cursor(hwnd), Tessera::CursorKind::kWait);
+        // A control that asks for a cursor of its own does not get it meanwhile.
+        platform_->MouseMove(hwnd, window->Frame().Tabs()->GetRect().CenterPoint());
+        EXPECT_EQ(Tessera::NullPlatform::Cursor(hwnd), Tessera::CursorKind::kWait);
+        EXPECT_FALSE(layout->IsEnabled());
+        EXPECT_FALSE(window->Frame().Tabs()->IsEnabled());
+
+        Deliver();
+        EXPECT_EQ(window->Frame().Status(), LoadText(c.said));
+        EXPECT_EQ(Tessera::NullPlatform::Cursor(hwnd), Tessera::CursorKind::kDefault);
+        EXPECT_TRUE(layout->IsEnabled());
+        EXPECT_TRUE(window->Frame().Tabs()->IsEnabled());
+        // The note passes.
+        platform_->AdvanceTime(10000);
+        EXPECT_NE(window->Frame().Status(), LoadText(c.said));
+    }
+}
+
 TEST_F(MainWindowTest, TheCloseButtonSendsWhatWasSavedThenEnds) {
     Deliver();
     keyboard->ClearRecord();
@@ -248,6 +287,14 @@ TEST_F(MainWindowTest, AnActionKeyOfTheKeyboardIsCarriedOutOnTheComputer) {
     }
     ASSERT_EQ(computer.opened.size(), 1U);
     EXPECT_EQ(computer.opened[0], L"http://www.example.org");
+    EXPECT_EQ(window->Frame().Status(), L"");
+
+    // Without a browser the status line says so, and no box stops the user's typing.
+    computer.fails = true;
+    window->SendMessageW(kActionMessage, 0, id);
+    EXPECT_EQ(computer.opened.size(), 2U);
+    EXPECT_EQ(window->Frame().Status(), L"The website example.org could not be opened.");
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST(UiPostTest, PostsFromAnotherThreadRunInTheirOrder) {

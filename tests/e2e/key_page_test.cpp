@@ -164,12 +164,11 @@ TEST_F(KeyPageE2E, AProfileSurvivesExportDeletionAndImport) {
     ASSERT_TRUE(KeyloomApp::WaitUntil([&] { return std::filesystem::exists(file); }));
 
     const int posted = App().JobsPosted();
-    App().QueueMessageAnswer(1);  // Yes to "delete the profile?"
+    App().QueueMessageAnswer(1);  // Yes to the question before the delete
     ASSERT_TRUE(App().ClickControl(KeyloomApp::kKeySubPage, kDeleteProfile));
     ASSERT_TRUE(App().WaitForJobs(posted));
     EXPECT_EQ(One("SELECT COUNT(*) FROM t_profile_data WHERE profile = " + current), "0");
     EXPECT_NE(App().StateValue("profile"), current);
-    const std::size_t questions = App().MessagesShown().size();
 
     App().QueueFileAnswer(file.string());
     ASSERT_TRUE(App().ClickControl(KeyloomApp::kKeySubPage, kImport));
@@ -186,8 +185,9 @@ TEST_F(KeyPageE2E, AProfileSurvivesExportDeletionAndImport) {
     EXPECT_EQ(One("SELECT macro_value FROM t_key_macro_data WHERE profile = " + imported +
                   " AND key_code = 58"),
               "4");
-    EXPECT_EQ(App().MessagesShown().size(), questions) << "the import says nothing";
-    EXPECT_EQ(App().StateValue("profile"), imported) << "the imported profile is current";
+    // The imported profile is the current one now.
+    EXPECT_EQ(App().StateValue("profile"), imported);
+    EXPECT_EQ(App().MessagesShown().size(), 1U);  // only the question before the delete
     App().Screenshot("key_profile_imported");
 }
 

@@ -127,7 +127,7 @@ protected:
         ASSERT_TRUE(menu.has_value()) << "the menu opens";
         App().Screenshot("macro_menu");
         const int posted = App().JobsPosted();
-        App().QueueMessageAnswer(1);  // Yes to "delete the macro?"
+        App().QueueMessageAnswer(1);  // Yes to the question before the delete
         App().ClickAt(menu->left + 60, menu->top + 2 + 3 * kMenuItemHeight + kMenuItemHeight / 2);
         ASSERT_TRUE(App().WaitForJobs(posted));
     }

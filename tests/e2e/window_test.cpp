@@ -113,6 +113,10 @@ TEST_F(KeyloomE2E, TabClickWhileUnpluggedAsksForTheKeyboardAndReplugBringsItBack
     // The arrival queued its job (rescan, and resending whatever was dropped meanwhile).
     EXPECT_GT(std::stoi(App().StateValue("jobs_posted")), posted);
     EXPECT_EQ(App().StateValue("pending_resends"), "0");
+    // The page and sub-page the keyboard was pulled from are back.
+    EXPECT_TRUE(App().WaitForState("page", "41"));
+    EXPECT_TRUE(App().ControlRect(KeyloomApp::kDevicePage, kLightingSubPageButton).has_value());
+    EXPECT_EQ(App().StateValue("subpage"), "61");
 
     ASSERT_TRUE(App().ClickTab(2));
     EXPECT_TRUE(App().WaitForState("page", "42"));

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "localization/load_text.h"
 #include "platform/computer_actions.h"
 #include "store/config_database.h"
 #include "text/utf_convert.h"
@@ -19,11 +20,11 @@ class RecordingActions : public ComputerActions {
 public:
     bool OpenProgram(const std::wstring& path) override {
         calls.push_back(L"program " + path);
-        return true;
+        return !desktop_fails;
     }
     bool OpenAddress(const std::wstring& address) override {
         calls.push_back(L"address " + address);
-        return true;
+        return !desktop_fails;
     }
     std::optional<std::wstring> GetClipboardText() override { return clipboard; }
     bool SetClipboardText(const std::wstring& text) override {
@@ -37,7 +38,7 @@ public:
     }
     bool PressPasteKeys() override {
         calls.push_back(L"press");
-        return true;
+        return !desktop_fails;
     }
     void ReleasePasteKeys() override { calls.push_back(L"release"); }
     void RunLater(int delay_ms, std::function<void()> task) override {
@@ -54,6 +55,7 @@ public:
         }
     }
 
+    bool desktop_fails = false;  // no browser, a program that will not start, no X server
     std::vector<std::wstring> calls;
     std::optional<std::wstring> clipboard;
     std::vector<int> delays;
@@ -141,6 +143,35 @@ TEST_F(KeyActionRowsTest, TheRowsKindDecides) {
     EXPECT_EQ(actions_.calls, (std::vector<std::wstring>{L"program /usr/bin/editor",
                                                          L"address http://www.example.com",
                                                          L"clipboard typed text", L"press"}));
+}
+
+// A key that cannot be carried out is named to the user; one that was, or had nothing to do,
+// says nothing.
+TEST_F(KeyActionRowsTest, AKeyThatCannotBeCarriedOutIsNamed) {
+    CurrentLcid = 1033;
+    struct Case {
+        int id;
+        bool desktop_fails;
+        std::wstring said;
+    };
+    const int program = db_.AddKeyAction(L"editor", L"/usr/bin/editor", kKeyActionApplication);
+    const int site = db_.AddKeyAction(L"example.com", L"", kKeyActionWebsite);
+    const int text = db_.AddKeyAction(L"typed text", L"", kKeyActionSendText);
+    const int bad_site = db_.AddKeyAction(L"file:///etc/shadow", L"", kKeyActionWebsite);
+    const Case cases[] = {
+        {program, true, L"The program /usr/bin/editor could not be started."},
+        {site, true, L"The website example.com could not be opened."},
+        {text, true, L"The text of a Send Text key could not be typed."},
+        {bad_site, false, L"The website file:///etc/shadow could not be opened."},
+        {program, false, L""},
+        {site, false, L""},
+        {999, true, L""},
+    };
+    for (const Case& c : cases) {
+        actions_.desktop_fails = c.desktop_fails;
+        const KeyActionOutcome outcome = CarryOutKeyAction(db_, actions_, c.id);
+        EXPECT_EQ(KeyActionFailureText(db_, c.id, outcome), c.said) << c.id;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "macros/macro_store.h"
+#include "music/music_settings.h"
 #include "tessera/controls/edit.h"
 #include "tessera/keyboard/record_list.h"
 #include "tests/ui/page_fixture.h"
@@ -21,7 +22,8 @@
 namespace keyloom::ui_test {
 
 // The five pages that write, each in its own layout of one headless main window, filled from
-// a store that holds the default profiles and light modes and a macro with two steps.
+// a store that holds the default profiles, light modes and music row and a macro with two
+// steps.
 class AllPages {
 public:
     AllPages() {
@@ -36,6 +38,7 @@ public:
 
         ConfigDatabase& database = host->database;
         database.InsertDefaultConfig();
+        EnsureMusicLayer(database);
         const int macro_id = database.AddMacro(L"Macro 0");
         SaveMacroSteps(database, macro_id,
                        {{L"A", kStepKeyDown, 'A', 10}, {L"A", kStepKeyUp, 'A', 10}});

@@ -37,13 +37,14 @@ class RecordingComputerActions final : public ComputerActions {
 public:
     std::vector<std::wstring> opened;
     bool on_screen_keyboard = false;
+    bool fails = false;  // no browser, a program that will not start
     bool OpenProgram(const std::wstring& path) override {
         opened.push_back(path);
-        return true;
+        return !fails;
     }
     bool OpenAddress(const std::wstring& address) override {
         opened.push_back(address);
-        return true;
+        return !fails;
     }
     std::optional<std::wstring> GetClipboardText() override { return clipboard; }
     bool SetClipboardText(const std::wstring& text) override {
@@ -73,6 +74,10 @@ public:
     const IniFile& Config() const override { return config; }
     SessionState& Session() override { return session; }
     void PostJob(WorkerTask task) override { jobs.push_back(task); }
+    void PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts) override {
+        jobs.push_back(task);
+        waited.push_back(texts);
+    }
     bool IsConnected() const override { return connected; }
     void Defer(std::function<void()> task) override { deferred.push_back(std::move(task)); }
     int ShowMessage(const std::wstring& message, const std::wstring& caption, int style) override {
@@ -106,6 +111,7 @@ public:
     SessionState session;
     bool connected = true;
     std::vector<WorkerTask> jobs;
+    std::vector<WaitedJobTexts> waited;  // the texts of the jobs posted as waited for
     std::vector<std::function<void()>> deferred;
     std::vector<ShownMessage> messages;
     std::deque<int> message_answers;  // answers of the next message boxes; empty = OK

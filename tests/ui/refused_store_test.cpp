@@ -13,6 +13,7 @@
 #include "lighting/light_modes.h"
 #include "localization/load_text.h"
 #include "macros/macro_store.h"
+#include "music/music_settings.h"
 #include "tessera/controls/check_buttons.h"
 #include "tessera/controls/combo_box.h"
 #include "tessera/controls/edit.h"
@@ -192,10 +193,29 @@ TEST(RefusedStoreTest, NoPageShowsOrSendsAChangeTheStoreRefused) {
              p.Notify(*p.music, MusicPage::kForegroundListId, NOTIFY_CLICK, 2);
          },
          [](AllPages& p) { EXPECT_EQ(p.music->ForegroundList()->GetCurSel(), 0); }},
+        {"music amplitude",
+         {},
+         [](AllPages& p) {
+             p.music->AmplitudeSlider()->SetProgress(1);
+             p.Notify(*p.music, MusicPage::kAmplitudeSliderId, NOTIFY_CLICK);
+         },
+         [](AllPages& p) {
+             MusicLayer layer;
+             ASSERT_TRUE(p.host->database.GetMusicLayer(kMusicLayerId, layer));
+             EXPECT_EQ(p.music->AmplitudeSlider()->GetProgress(),
+                       layer.fore_amplitude / kAmplitudeStep);
+         }},
         // ---- MACRO ----
         {"add macro",
          {},
          [](AllPages& p) { p.macro->AddMacro(); },
+         [](AllPages& p) { EXPECT_EQ(p.macro->MacroList()->GetItemCount(), 1); }},
+        {"import macro",
+         [](AllPages& p) {
+             p.host->files.QueueAnswer(p.host->folder.Write(
+                 "m.xml", "<macro><macroinfo name=\"Imported\"/><macroitems/></macro>"));
+         },
+         [](AllPages& p) { p.macro->ImportMacro(); },
          [](AllPages& p) { EXPECT_EQ(p.macro->MacroList()->GetItemCount(), 1); }},
         {"rename macro",
          {},

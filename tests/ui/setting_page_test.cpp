@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lighting/light_modes.h"
+#include "localization/load_text.h"
 #include "tessera/controls/button.h"
 #include "tessera/controls/check_buttons.h"
 #include "tests/ui/key_keyboard_rig.h"
@@ -97,6 +98,10 @@ TEST_F(SettingPageTest, RestoreFactoryChangesNothingWhenDeclinedAndRestoresWhenA
     EXPECT_EQ(host_->database.CountLightSettings(), static_cast<int>(DefaultLightModes().size()));
     EXPECT_EQ(host_->macro_page_resets, 1);
     EXPECT_EQ(host_->jobs, std::vector<WorkerTask>{WorkerTask::kFactoryReset});
+    // The user waits for it, and is told.
+    ASSERT_EQ(host_->waited.size(), 1u);
+    EXPECT_EQ(host_->waited[0].working, LoadText(542));
+    EXPECT_EQ(host_->waited[0].done, LoadText(543));
     ASSERT_TRUE(rig_.Run(host_->jobs, host_->session));
     EXPECT_EQ(rig_.keyboard->FirmwareCounts().factory_resets, 1u);
 }

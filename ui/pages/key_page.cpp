@@ -969,7 +969,7 @@ void KeyPage::ImportProfile() {
         [&](const std::wstring& name_in_file) {
             return names.Unique(name_in_file, LoadText(kTextProfile));
         });
-    KeyPageMessage failure = KeyPageMessage::kProfileNotAdded;
+    KeyPageMessage failure = KeyPageMessage::kImportUnreadable;
     switch (outcome.error) {
         case XmlLoadError::kNone:
             break;

@@ -22,7 +22,7 @@ struct MessageTexts {
     std::wstring_view thai;
 };
 
-constexpr std::array<MessageTexts, 19> kTexts = {{
+constexpr std::array<MessageTexts, 17> kTexts = {{
     {KeyPageMessage::kNothingCaptured, L"Click the Single or Combo field and press a key first.",
      L"请先点击单键或组合框并按下按键。",
      L"Cliquez d'abord sur le champ Simple ou Combo et appuyez sur une touche.",
@@ -57,11 +57,6 @@ constexpr std::array<MessageTexts, 19> kTexts = {{
     {KeyPageMessage::kNoOption, L"There is nothing to choose in the list.",
      L"列表中没有可选的项目。", L"La liste ne propose aucun choix.", L"В списке нечего выбрать.",
      L"ไม่มีรายการให้เลือก"},
-    {KeyPageMessage::kProfileNotAdded, L"The profile could not be added.", L"无法添加配置方案。",
-     L"Le profil n'a pas pu être ajouté.", L"Не удалось добавить профиль.", L"ไม่สามารถเพิ่มโปรไฟล์ได้"},
-    {KeyPageMessage::kProfileNotRenamed, L"The profile could not be renamed.",
-     L"无法重命名配置方案。", L"Le profil n'a pas pu être renommé.",
-     L"Не удалось переименовать профиль.", L"ไม่สามารถเปลี่ยนชื่อโปรไฟล์ได้"},
     {KeyPageMessage::kExportFailed, L"The profile could not be written to %s.",
      L"无法将配置方案写入 %s。", L"Le profil n'a pas pu être écrit dans %s.",
      L"Не удалось записать профиль в %s.", L"ไม่สามารถบันทึกโปรไฟล์ลงใน %s ได้"},

@@ -16,8 +16,6 @@ enum class KeyPageMessage {
     kNotAnAddress,       // %s = the text
     kActionsFull,        // all 255 action ids are in use
     kNoOption,           // Macro with no macro to choose
-    kProfileNotAdded,    // the store refused a new profile
-    kProfileNotRenamed,  // the store refused the new name
     kExportFailed,       // %s = the file
     kImportMissing,      // %s = the file
     kImportUnreadable,   // %s = the file

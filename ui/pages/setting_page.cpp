@@ -27,6 +27,9 @@ constexpr Tessera::ARGB kLabelColour = 0xFFFFFFFF;
 constexpr int kTextRestoreFactory = 370;
 constexpr int kTextGameDisabled = 371;
 constexpr int kTextRestoreQuestion = 380;
+constexpr int kTextRestoring = 542;
+constexpr int kTextRestored = 543;
+constexpr int kTextRestoredHereOnly = 544;
 
 struct GameSetting {
     const wchar_t* key = nullptr;
@@ -169,7 +172,10 @@ void SettingPage::RestoreFactory() {
         return;
     }
     Host().ResetMacroPage();
-    Host().PostJob(WorkerTask::kFactoryReset);
+    // About four seconds of the keyboard's own work and a read-out: the user sees it going on.
+    Host().PostWaitedJob(
+        WorkerTask::kFactoryReset,
+        {LoadText(kTextRestoring), LoadText(kTextRestored), LoadText(kTextRestoredHereOnly)});
 }
 
 }  // namespace keyloom
