@@ -5,6 +5,7 @@
 #include "tessera/core/paint_manager.h"
 #include "tessera/core/render.h"
 #include "tessera/platform/platform.h"
+#include "tessera/platform/text_fit_log.h"
 
 namespace Tessera {
 
@@ -79,6 +80,8 @@ void CComboBoxList::DrawControl(Canvas& dc, CRect) {
         if (row.bottom <= rect_.top || row.top >= rect_.bottom) {
             continue;
         }
+        // A row half scrolled out of the list is cut by the list, not by its own width.
+        const TextBoundsScope bounds(row);
         const bool lit = i == hover_ || i == pressed_;
         if (lit) {
             dc.FillRect(CRect(rect_.left + 2, row.top, right - 2, row.bottom), kRowHighlight);

@@ -7,6 +7,11 @@
 
 namespace Tessera {
 
+namespace {
+constexpr int kItemLeft = 10;
+constexpr int kItemRight = 2;
+}  // namespace
+
 MenuWnd::MenuWnd(MObject* owner) : ownerObject_(owner) {}
 
 int MenuWnd::Create(NativeWindow* parent, CPoint screenPoint, unsigned notifyMessage,
@@ -57,13 +62,15 @@ int MenuWnd::AddMenu(const std::wstring& text, unsigned id, const std::wstring& 
     if (GetSafeHwnd() == nullptr) {
         return 0;
     }
-    const CSize extent =
-        Canvas::MeasureText(text, FontSpec{fontFace_, fontSize_, kFontStyleRegular});
-    if (extent.cx + textMargin_ + 4 > width_) {
-        width_ = extent.cx + textMargin_ + 4;
-    }
     auto item = std::make_unique<MenuItem>(this, id, CRect(), text, 1, 1);
     item->SetFont(fontFace_, fontSize_, kFontStyleRegular);
+    // Measured in the font the item draws with; an item spans (10, width - 2) and its text
+    // starts after the icon column, so that is what the text must fit beside.
+    const CSize extent = Canvas::MeasureText(text, item->GetGDIFont());
+    const int needed = kItemLeft + textMargin_ + extent.cx + kItemRight + 4;
+    if (needed > width_) {
+        width_ = needed;
+    }
     item->SetHoverColor(hoverColor_);
     item->SetCheckable(checkable);
     auto* raw = static_cast<MenuItem*>(paintManager_.AddControl(1, std::move(item)));
@@ -150,7 +157,7 @@ void MenuWnd::SetMenuPoint() {
             y += 4;
             continue;
         }
-        item->SetControlRect(CRect(10, y, width_ - 2, y + itemHeight_));
+        item->SetControlRect(CRect(kItemLeft, y, width_ - kItemRight, y + itemHeight_));
         y += itemHeight_;
     }
     MoveWindow(CRect(point_.x, point_.y, point_.x + width_, point_.y + y + bottomPadding_));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tessera/platform/text_fit_log.h"
+
 namespace Tessera {
 
 MLineList::MLineList(MObject* parent, unsigned id, CRect rect, int visible, int enabled,
@@ -100,6 +102,8 @@ void MLineList::DrawControl(Canvas& dc, CRect) {
             const int r = i - first;
             const CRect line(0, r * h, lineWidth, (r + 1) * h);
             c.PushClip(line);
+            // The cache holds lines, not the control: each line bounds its own texts.
+            const TextBoundsScope bounds(line);
             DrawLine(c, i, line, i == hover_ || i == sel_);
             c.PopClip();
         }

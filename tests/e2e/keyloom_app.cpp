@@ -1,5 +1,7 @@
 #include "tests/e2e/keyloom_app.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -602,6 +604,37 @@ std::vector<TopLevelWindow> KeyloomApp::Windows() {
         }
     }
     return viewable;
+}
+
+std::optional<ScreenRect> KeyloomApp::NewWindow(const std::vector<TopLevelWindow>& before,
+                                                int height, std::chrono::milliseconds timeout) {
+    std::optional<ScreenRect> found;
+    WaitUntil(
+        [&] {
+            for (const TopLevelWindow& window : Windows()) {
+                const bool known = std::any_of(before.begin(), before.end(),
+                                               [&](const auto& w) { return w.id == window.id; });
+                if (!known && window.rect.Height() >= height) {
+                    found = window.rect;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+bool KeyloomApp::OpenTab(int index, const std::string& page) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!ClickTab(index)) {
+            return false;
+        }
+        if (WaitUntil([&] { return StateValue("page") == page; }, 3s)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void UseTestDisplay() {

@@ -120,6 +120,13 @@ public:
                       std::chrono::milliseconds timeout = 10s);
     // The program's viewable top-level windows as the X server has them.
     std::vector<TopLevelWindow> Windows();
+    // A window that was not among `before`, once it shows at least `height` high (a tip of
+    // the key picture may come and go meanwhile).
+    std::optional<ScreenRect> NewWindow(const std::vector<TopLevelWindow>& before, int height,
+                                        std::chrono::milliseconds timeout = 10s);
+    // Clicks tab `index` until the program shows page `page`: a click on a window that is
+    // not active yet can go unheard on a bare X server, and a user clicks again too.
+    bool OpenTab(int index, const std::string& page);
 
     XDisplay& Display() { return display_; }
     const std::filesystem::path& Home() const { return home_; }

@@ -47,16 +47,8 @@ constexpr int kF1CentreY = 16 + 21;
 
 class MacroE2E : public KeyloomE2E {
 protected:
-    // A tab click of a window that is not active yet can go unheard on a bare X server (see
-    // DeleteThroughMenu): click again, as a user would.
     void OpenTab(int tab, const std::string& page) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            ASSERT_TRUE(App().ClickTab(tab));
-            if (KeyloomApp::WaitUntil([&] { return App().StateValue("page") == page; }, 3s)) {
-                return;
-            }
-        }
-        FAIL() << "page " << page << " did not open";
+        ASSERT_TRUE(App().OpenTab(tab, page)) << "page " << page << " did not open";
     }
     void OpenMacroPage() { OpenTab(2, "42"); }
     void AddMacro() {
@@ -75,26 +67,9 @@ protected:
         ASSERT_TRUE(App().ClickControl(KeyloomApp::kMacroPage, kRecordButton));
         ASSERT_TRUE(App().WaitForJobs(posted));
     }
-    // A top-level window that was not among `before` once it is shown at least `height` high
-    // (a tip of the key picture may come and go meanwhile).
     std::optional<ScreenRect> NewWindow(const std::vector<TopLevelWindow>& before, int height,
                                         std::chrono::milliseconds timeout = 10s) {
-        std::optional<ScreenRect> found;
-        KeyloomApp::WaitUntil(
-            [&] {
-                for (const TopLevelWindow& window : App().Windows()) {
-                    const bool known =
-                        std::any_of(before.begin(), before.end(),
-                                    [&](const auto& w) { return w.id == window.id; });
-                    if (!known && window.viewable && window.rect.Height() >= height) {
-                        found = window.rect;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeout);
-        return found;
+        return App().NewWindow(before, height, timeout);
     }
     // Opens a list of the key page and picks one of its first rows.
     void PickRow(unsigned list, int row) {

@@ -11,7 +11,7 @@ namespace {
 
 TEST(MacroTextsTest, EveryLanguageHasItsOwnSentence) {
     const int saved = CurrentLcid;
-    for (int text = 0; text <= static_cast<int>(MacroText::kAreaOverflow); ++text) {
+    for (int text = 0; text <= static_cast<int>(MacroText::kLinkWord); ++text) {
         CurrentLcid = 1033;
         const std::wstring english = MacroMessage(static_cast<MacroText>(text), {1, 2, 3, 4});
         for (const int lcid : {2052, 1036, 1049, 1054}) {

@@ -11,6 +11,7 @@
 
 #include "ui/pages/key_page.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,7 @@
 #include "tessera/controls/text.h"
 #include "tessera/core/panel.h"
 #include "tessera/keyboard/keyboard_ctrl.h"
+#include "tessera/platform/canvas.h"
 #include "ui/control_helpers.h"
 #include "ui/dialogs/name_edit_dlg.h"
 #include "ui/key_capture.h"
@@ -63,6 +65,8 @@ constexpr int kTextEditProfile = 130;
 constexpr int kTextExportProfile = 131;
 constexpr int kTextImport = 18;
 constexpr int kTextDeleteProfileQuestion = 540;
+constexpr int kTextSingleKey = 125;
+constexpr int kTextCombination = 126;
 
 const wchar_t* const kProfileButtonStems[5] = {L"btn_add", L"btn_edit", L"btn_del", L"btn_import",
                                                L"btn_export"};
@@ -207,6 +211,12 @@ void KeyPage::Build(Tessera::MPanel& layout) {
     single_ = MakeField(layout, kSingleFieldId);
     combo_label_ = MakeLabel(layout, kComboLabelId, 0);
     combo_ = MakeField(layout, kComboFieldId);
+    // Beyond the width the page can give them, the field labels take a second line.
+    for (Tessera::MText* label : {single_label_, combo_label_}) {
+        if (label != nullptr) {
+            label->EnableMultiLine(1);
+        }
+    }
     for (Tessera::MEdit* field : {single_, combo_}) {
         if (field != nullptr) {
             field->SetFont(field->GetTextFont(), 15, field->GetFontStyle());
@@ -240,7 +250,17 @@ void KeyPage::Layout(const CRect&) {
     if (parameter_ != nullptr) {
         parameter_->SetTextRect(CRect(705, 675, 910, 693));
     }
-    const int field_left = chinese ? 780 : 790;
+    // The labels of the key fields take what their texts need ("Combinaison :", "Одна
+    // клавиша:"), up to 130 pixels; the fields keep the rest.
+    int label_width = chinese ? 80 : 90;
+    if (single_label_ != nullptr) {
+        for (const int text : {kTextSingleKey, kTextCombination}) {
+            label_width = std::max(
+                label_width,
+                Tessera::Canvas::MeasureText(LoadText(text), single_label_->GetGDIFont()).cx + 8);
+        }
+    }
+    const int field_left = 700 + std::min(label_width, 130);
     const int field_right = chinese ? 955 : 935;
     Place(single_label_, CRect(700, 660, field_left, 704));
     Place(combo_label_, CRect(700, 710, field_left, 754));
@@ -262,8 +282,8 @@ void KeyPage::ApplyTexts() {
     }
     const std::pair<Tessera::MText*, int> labels[] = {{profile_label_, kTextProfile},
                                                       {key_set_label_, 111},
-                                                      {single_label_, 125},
-                                                      {combo_label_, 126}};
+                                                      {single_label_, kTextSingleKey},
+                                                      {combo_label_, kTextCombination}};
     for (const auto& [label, text_id] : labels) {
         if (label != nullptr) {
             label->SetTitle(LoadText(text_id));

@@ -279,6 +279,10 @@ void MacroPage::ApplyTexts() {
     if (record_button_ != nullptr) {
         record_button_->SetTitle(LoadText(IsRecording() ? 206 : 205));
     }
+    if (macro_list_ != nullptr) {
+        macro_list_->SetLinkDesc(MacroMessage(MacroText::kLinkWord));
+        macro_list_->UpdateControl(1, 0);
+    }
     const std::pair<unsigned, int> choices[] = {
         {kPlayOnceId, 261}, {kStopOnPressId, 262}, {kLoopTimesId, 263}, {kSaveMacroId, 264}};
     for (const auto& [id, text] : choices) {

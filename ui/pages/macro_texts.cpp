@@ -22,16 +22,16 @@ struct Sentences {
 };
 
 // In MacroText order.
-constexpr std::array<Sentences, 12> kSentences{{
+constexpr std::array<Sentences, 13> kSentences{{
     {L"Memory: %1 / %2 steps, %3 / %4 macros", L"宏内存：%1 / %2 步，%3 / %4 个宏",
      L"Mémoire : %1 / %2 pas, %3 / %4 macros", L"Память: %1 / %2 шагов, %3 / %4 макросов",
      L"หน่วยความจำ: %1 / %2 ขั้นตอน, %3 / %4 มาโคร"},
     {L"Recording: every key goes to this macro", L"正在录制：所有按键都记入此宏",
-     L"Enregistrement : chaque touche va dans cette macro",
-     L"Запись: все клавиши идут в этот макрос", L"กำลังบันทึก: ทุกปุ่มจะเข้าสู่มาโครนี้"},
+     L"Enregistrement de toutes les touches", L"Запись всех клавиш в этот макрос",
+     L"กำลังบันทึกทุกปุ่มลงในมาโครนี้"},
     {L"Recording keys typed in this window", L"正在录制本窗口中的按键",
-     L"Enregistrement des touches tapées dans cette fenêtre", L"Запись клавиш, нажатых в этом окне",
-     L"กำลังบันทึกปุ่มที่กดในหน้าต่างนี้"},
+     L"Enregistrement des touches de cette fenêtre", L"Запись клавиш этого окна",
+     L"กำลังบันทึกปุ่มในหน้าต่างนี้"},
     {L"This desktop lets no program take the whole keyboard: only keys typed while this "
      L"window has the focus are recorded.",
      L"此桌面不允许程序独占键盘：只录制本窗口获得焦点时的按键。",
@@ -71,6 +71,7 @@ constexpr std::array<Sentences, 12> kSentences{{
      L"воспроизводит: %1. Удалите шаги или макросы, чтобы освободить место.",
      L"หน่วยความจำมาโครของแป้นพิมพ์เก็บมาโครเหล่านี้ได้ไม่ครบ แป้นพิมพ์จึงไม่เล่นมาโครเหล่านี้: %1 "
      L"ลบขั้นตอนหรือมาโครบางรายการเพื่อให้มีที่ว่าง"},
+    {L"link", L"个关联按键", L"liaison(s)", L"привязок", L"การเชื่อมโยง"},
 }};
 
 std::wstring Template(MacroText text) {

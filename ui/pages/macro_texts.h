@@ -19,6 +19,7 @@ enum class MacroText {
     kImportNotMacroFile,
     kExportFailed,  // %1 = the file
     kAreaOverflow,  // %1 = the names of the macros the keyboard cannot hold whole
+    kLinkWord,      // after the number of keys a macro line says play it
 };
 
 // The text with %1, %2 ... replaced by `args` in order.
