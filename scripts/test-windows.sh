@@ -62,7 +62,8 @@ unset DISPLAY WAYLAND_DISPLAY
 # The first Wine program of a session starts Wine's own services, which inherit its output:
 # started by a test, they would hold ctest's pipe open and the test would run into its
 # time-out. So the session is started here, silenced, and kept until the end.
-"$wineserver" -p
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p || stage_failed "wineserver could not start"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot --init >/dev/null 2>&1 || stage_failed "wineboot could not start $WINEPREFIX"
 
