@@ -30,9 +30,13 @@ endfunction()
 
 # keyloom_add_test(NAME SOURCES... [DEPS targets...] [LABELS labels...])
 # One GoogleTest executable, registered with CTest as one test. Tests labelled
-# "threaded" are also run under ThreadSanitizer.
+# "threaded" are also run under ThreadSanitizer. A test labelled "linux-only" checks what
+# exists on Linux alone (udev, hidraw, X11): it is built on Linux only.
 function(keyloom_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if("linux-only" IN_LIST ARG_LABELS AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE keyloom_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

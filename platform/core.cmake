@@ -1,10 +1,26 @@
 # The platform services every layer may use: INI reading, the program's folders, the
 # per-user settings store and the single-instance lock.
+if(WIN32)
+  # The settings store and the instance lock join once the program is built for Windows.
+  keyloom_add_library(keyloom_platform
+      SOURCES
+          ${CMAKE_CURRENT_LIST_DIR}/ini_file.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/fs_path.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/folders.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/windows/folders_windows.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/windows/atomic_file_windows.cpp
+      DEPS keyloom_text)
+  # SHGetKnownFolderPath and CoTaskMemFree.
+  target_link_libraries(keyloom_platform PUBLIC shell32 ole32 uuid)
+  return()
+endif()
 keyloom_add_library(keyloom_platform
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/ini_file.cpp
         ${CMAKE_CURRENT_LIST_DIR}/fs_path.cpp
         ${CMAKE_CURRENT_LIST_DIR}/folders.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
         ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
         ${CMAKE_CURRENT_LIST_DIR}/linux/folders_linux.cpp
         ${CMAKE_CURRENT_LIST_DIR}/linux/atomic_file_linux.cpp

@@ -3,6 +3,7 @@
 #include "text/utf_convert.h"
 
 namespace keyloom {
+#ifndef _WIN32
 namespace {
 
 constexpr wchar_t kCarriedByteBase = 0xDC00;
@@ -47,8 +48,14 @@ std::size_t ValidSequenceLength(std::string_view bytes, char32_t& cp) {
 }
 
 }  // namespace
+#endif
 
 std::wstring WideFromNativePath(std::string_view bytes) {
+#ifdef _WIN32
+    // Windows names are UTF-16: the byte form is plain UTF-8 (what SQLite takes), and the
+    // carried bytes below would mistake the low half of a surrogate pair for one.
+    return Utf8ToWide(bytes);
+#else
     std::wstring out;
     out.reserve(bytes.size());
     std::size_t run = 0;  // length of the valid UTF-8 run not yet converted
@@ -67,9 +74,13 @@ std::wstring WideFromNativePath(std::string_view bytes) {
     }
     out += Utf8ToWide(bytes);
     return out;
+#endif
 }
 
 std::string NativePathFromWide(std::wstring_view path) {
+#ifdef _WIN32
+    return WideToUtf8(path);
+#else
     std::string out;
     out.reserve(path.size());
     std::size_t start = 0;
@@ -86,6 +97,7 @@ std::string NativePathFromWide(std::wstring_view path) {
         start = i + 1;
     }
     return out;
+#endif
 }
 
 std::string PathForDisplay(std::wstring_view path) {

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <string>
-#include <system_error>
 
 #include "platform/atomic_file.h"
 
@@ -28,17 +27,11 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 bool ReplaceFileContent(const std::filesystem::path& file, std::string_view bytes) {
-    std::error_code error;
-    std::filesystem::path target = file;
-    if (std::filesystem::is_symlink(file, error)) {
-        target = std::filesystem::weakly_canonical(file, error);
-        if (error) {
-            return false;
-        }
-    }
-    if (std::filesystem::exists(target, error) && !std::filesystem::is_regular_file(target)) {
+    const std::optional<std::filesystem::path> found = ReplacementTarget(file);
+    if (!found) {
         return false;
     }
+    const std::filesystem::path& target = *found;
     // Appended, not `"." + name`: GCC 12 at -O3 mistakes that for an overlapping copy.
     std::string leaf = ".";
     leaf += target.filename().string();

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -199,19 +198,6 @@ private:
 
 std::unique_ptr<HotplugMonitor> CreateHotplugMonitor() {
     return std::make_unique<UdevHotplugMonitor>();
-}
-
-std::wstring MakeInterfaceIdentity(std::uint16_t vendor_id, std::uint16_t product_id,
-                                   int interface_number) {
-    wchar_t text[32] = {};
-    if (interface_number >= 0) {
-        std::swprintf(text, 32, L"vid_%04x&pid_%04x&mi_%02x", static_cast<unsigned>(vendor_id),
-                      static_cast<unsigned>(product_id), static_cast<unsigned>(interface_number));
-    } else {
-        std::swprintf(text, 32, L"vid_%04x&pid_%04x", static_cast<unsigned>(vendor_id),
-                      static_cast<unsigned>(product_id));
-    }
-    return text;
 }
 
 std::optional<std::wstring> InterfaceIdentityFromDevpath(std::string_view devpath) {

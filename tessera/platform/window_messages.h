@@ -3,6 +3,9 @@
 // The framework's window logic speaks window messages with the Win32 numeric codes. The
 // win32 backend passes native messages through; the other backends translate their events
 // into these codes, so the paint manager and every control behave alike everywhere.
+// The codes are spelled out here on every system, never taken from <windows.h>: its macros
+// would turn these names into numbers and rename framework methods (DrawText) wherever this
+// header is included.
 //
 // Coordinates: mouse messages carry the client point packed in lParam (two signed 16-bit
 // values), WM_MOUSEWHEEL included (a backend whose native wheel point is in screen
@@ -12,16 +15,6 @@
 #include <cstdint>
 
 #include "tessera/platform/geometry.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#include <windowsx.h>
-namespace Tessera {
-using ::LPARAM;
-using ::LRESULT;
-using ::WPARAM;
-}  // namespace Tessera
-#else
 
 namespace Tessera {
 
@@ -209,5 +202,3 @@ constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wp) {
 }
 
 }  // namespace Tessera
-
-#endif

@@ -68,16 +68,19 @@ TEST(XmlFile, ExportFileNamesStayInsideTheChosenFolder) {
         std::wstring shown;
         std::wstring expected;
     } cases[] = {
-        {L"Profile 1", L"/out/Profile 1-1234.xml"},
-        {L"../../etc/passwd", L"/out/.._.._etc_passwd-1234.xml"},
-        {L"a\\b:c*d?e\"f<g>h|i", L"/out/a_b_c_d_e_f_g_h_i-1234.xml"},
-        {L"配置方案 2", L"/out/配置方案 2-1234.xml"},
-        {L"tab\there", L"/out/tab_here-1234.xml"},
-        {L"", L"/out/-1234.xml"},
+        {L"Profile 1", L"Profile 1-1234.xml"},
+        {L"../../etc/passwd", L".._.._etc_passwd-1234.xml"},
+        {L"a\\b:c*d?e\"f<g>h|i", L"a_b_c_d_e_f_g_h_i-1234.xml"},
+        {L"配置方案 2", L"配置方案 2-1234.xml"},
+        {L"\U0001F3B9 keys", L"\U0001F3B9 keys-1234.xml"},
+        {L"tab\there", L"tab_here-1234.xml"},
+        {L"", L"-1234.xml"},
     };
+    // A folder given with either separator keeps it; one without gets the system's own.
     for (const auto& c : cases) {
-        EXPECT_EQ(ExportFileName(L"/out/", c.shown, 1234), c.expected);
-        EXPECT_EQ(ExportFileName(L"/out", c.shown, 1234), c.expected);
+        EXPECT_EQ(ExportFileName(L"/out/", c.shown, 1234), L"/out/" + c.expected);
+        EXPECT_EQ(ExportFileName(L"C:\\out\\", c.shown, 1234), L"C:\\out\\" + c.expected);
+        EXPECT_EQ(ExportFileName(L"/out", c.shown, 1234), L"/out" + (kPathSeparator + c.expected));
     }
 }
 

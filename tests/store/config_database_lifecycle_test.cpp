@@ -17,7 +17,10 @@ std::vector<std::string> QueryTexts(SQLiteDB& db, const char* sql) {
     while (statement.Step() == 100) {
         std::string row;
         for (int column = 0; statement.GetColumnText(column) != nullptr; ++column) {
-            row += (column > 0 ? " " : "") + std::string(statement.GetColumnText(column));
+            if (column > 0) {
+                row += ' ';
+            }
+            row += statement.GetColumnText(column);
         }
         rows.push_back(row);
     }
@@ -37,7 +40,7 @@ bool HasTable(SQLiteDB& db, const std::string& table) {
 
 TEST_F(StoreTest, FirstRunCreatesNineTablesAndEightIndexesInOrder) {
     EXPECT_TRUE(db_.IsOpened());
-    EXPECT_EQ(db_.DatabasePath(), DatabaseFile().string());
+    EXPECT_EQ(db_.DatabasePath(), NativePathFromWide(FromFsPath(DatabaseFile().make_preferred())));
 
     EXPECT_EQ(QueryTexts(db_,
                          "SELECT type, name, tbl_name FROM sqlite_master "
@@ -199,7 +202,9 @@ TEST(ConfigDatabaseFiles, ZeroByteFileGetsTheSchema) {
 }
 
 TEST(ConfigDatabaseFiles, NonAsciiFoldersWork) {
-    for (const std::wstring leaf : {L"配置 文件", L"Папка пользователя"}) {
+    // The last one is a surrogate pair in UTF-16 whose low half lies where Linux paths carry
+    // stray bytes (U+DC80..U+DCFF).
+    for (const std::wstring leaf : {L"配置 文件", L"Папка пользователя", L"Ideen \U0001F4A1"}) {
         TempFolder folder(leaf);
         std::filesystem::create_directories(folder.path() / "db");
         {
@@ -346,6 +351,11 @@ TEST(ConfigDatabaseFiles, FilesThatCannotBeUsedAreReportedAndNeverChanged) {
         {"locked by another program", stored, DatabaseState::kBusy, false, false, true},
     };
     for (const Case& c : cases) {
+#ifdef _WIN32
+        if (c.read_only_folder) {
+            continue;  // Linux only: Windows lets anyone write into a read-only folder
+        }
+#endif
         TempFolder folder;
         const auto db_folder = folder.path() / "db";
         std::filesystem::create_directories(db_folder);
@@ -359,7 +369,8 @@ TEST(ConfigDatabaseFiles, FilesThatCannotBeUsedAreReportedAndNeverChanged) {
         }
         SQLiteDB other;
         if (c.locked) {
-            ASSERT_TRUE(other.Open(file.c_str(), {}, kSqliteOpenExisting));
+            ASSERT_TRUE(
+                other.Open(NativePathFromWide(FromFsPath(file)).c_str(), {}, kSqliteOpenExisting));
             ASSERT_EQ(other.Execute("BEGIN EXCLUSIVE"), 0);
         }
         ConfigDatabase db;

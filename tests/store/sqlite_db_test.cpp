@@ -17,7 +17,7 @@ constexpr int kDone = 101;
 class SQLiteDBTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = folder_.File("test.db").string();
+        path_ = NativePathFromWide(FromFsPath(folder_.File("test.db")));
         ASSERT_TRUE(db_.Open(path_.c_str(), "", kReadWriteCreateFullMutex));
         ASSERT_EQ(db_.Execute("CREATE TABLE t(id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT)"), 0);
     }

@@ -25,11 +25,16 @@ public:
 
 private:
     void Set(const std::optional<std::string>& value) {
+#ifdef _WIN32
+        // An empty value removes a variable from the C runtime's environment.
+        ::_putenv_s(name_.c_str(), value ? value->c_str() : "");
+#else
         if (value) {
             ::setenv(name_.c_str(), value->c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
         } else {
             ::unsetenv(name_.c_str());  // NOLINT(concurrency-mt-unsafe)
         }
+#endif
     }
 
     std::string name_;

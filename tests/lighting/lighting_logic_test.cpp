@@ -99,7 +99,7 @@ class LightStoreTest : public ::testing::Test {
 protected:
     LightStoreTest() {
         std::filesystem::create_directories(folder.path() / "db");
-        database.OpenDatabase(folder.path().wstring() + L"/", L"kb_data");
+        database.OpenDatabase(folder.Wide(), L"kb_data");
     }
 
     test_support::TempFolder folder{L"db"};
