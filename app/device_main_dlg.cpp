@@ -194,8 +194,10 @@ void DeviceMainDlg::PostJob(WorkerTask task) {
     queue_.Push(job);
 }
 
-void DeviceMainDlg::PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts) {
+void DeviceMainDlg::PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts,
+                                  std::function<void()> done) {
     waited_texts_ = texts;
+    waited_done_ = std::move(done);
     SetWaiting(true);
     ShowStatusNote(texts.working, false);
     PostJob(task);
@@ -498,6 +500,9 @@ void DeviceMainDlg::OnJobDone(const Job& job, bool ran, bool succeeded) {
     if (waited_sequence_ != 0 && job.sequence == waited_sequence_) {
         waited_sequence_ = 0;
         SetWaiting(false);
+        if (const std::function<void()> done = std::move(waited_done_)) {
+            done();
+        }
         ShowStatusNote(ran && succeeded ? waited_texts_.done : waited_texts_.not_sent, true);
     }
 }

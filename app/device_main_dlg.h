@@ -108,7 +108,8 @@ public:
     const IniFile& Config() const override { return services_.config; }
     SessionState& Session() override { return session_; }
     void PostJob(WorkerTask task) override;
-    void PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts) override;
+    void PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts,
+                       std::function<void()> done) override;
     bool IsConnected() const override { return link_.IsConnected(); }
     void Defer(std::function<void()> task) override;
     int ShowMessage(const std::wstring& message, const std::wstring& caption, int style) override;
@@ -190,6 +191,7 @@ private:
     // The job the user waits for (0: none) and what the status line then says.
     std::uint64_t waited_sequence_ = 0;
     WaitedJobTexts waited_texts_;
+    std::function<void()> waited_done_;
     bool reading_ = false;      // a reload is between its two steps
     bool music_ready_ = false;  // job 1 has started the analyser
     bool closing_ = false;

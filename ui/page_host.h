@@ -57,9 +57,10 @@ public:
     // keyboard a write job is remembered and sent when the keyboard answers again.
     virtual void PostJob(WorkerTask task) = 0;
     // Queues a job the user waits for: until the worker reports it, the status line says
-    // `texts.working`, the cursor is busy and the pages and their tabs take no input; then the
-    // status line says what became of it for a while.
-    virtual void PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts) = 0;
+    // `texts.working`, the cursor is busy and the pages and their tabs take no input; then
+    // `done` runs (may be empty) and the status line says what became of it for a while.
+    virtual void PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts,
+                               std::function<void()> done) = 0;
     virtual bool IsConnected() const = 0;
 
     // Runs `task` on the UI thread after the current handler returns (for a handler that

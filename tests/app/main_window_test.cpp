@@ -16,6 +16,7 @@
 #include "sim/sim_hotplug_monitor.h"
 #include "sim/virtual_keyboard.h"
 #include "store/config_database.h"
+#include "tessera/controls/button.h"
 #include "tessera/controls/tab_ctrl.h"
 #include "tessera/core/manager.h"
 #include "tessera/platform/null/null_platform.h"
@@ -229,12 +230,14 @@ TEST_F(MainWindowTest, RestoreFactoryShowsItIsWorkingAndSaysWhenItIsDone) {
         platform_->MouseMove(hwnd, window->Frame().Tabs()->GetRect().CenterPoint());
         EXPECT_EQ(Tessera::NullPlatform::Cursor(hwnd), Tessera::CursorKind::kWait);
         EXPECT_FALSE(layout->IsEnabled());
+        EXPECT_FALSE(page->RestoreButton()->IsEnabled());
         EXPECT_FALSE(window->Frame().Tabs()->IsEnabled());
 
         Deliver();
         EXPECT_EQ(window->Frame().Status(), LoadText(c.said));
         EXPECT_EQ(Tessera::NullPlatform::Cursor(hwnd), Tessera::CursorKind::kDefault);
         EXPECT_TRUE(layout->IsEnabled());
+        EXPECT_TRUE(page->RestoreButton()->IsEnabled());
         EXPECT_TRUE(window->Frame().Tabs()->IsEnabled());
         // The note passes.
         platform_->AdvanceTime(10000);

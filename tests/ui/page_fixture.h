@@ -74,9 +74,11 @@ public:
     const IniFile& Config() const override { return config; }
     SessionState& Session() override { return session; }
     void PostJob(WorkerTask task) override { jobs.push_back(task); }
-    void PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts) override {
+    void PostWaitedJob(WorkerTask task, const WaitedJobTexts& texts,
+                       std::function<void()> done) override {
         jobs.push_back(task);
         waited.push_back(texts);
+        waited_done.push_back(std::move(done));
     }
     bool IsConnected() const override { return connected; }
     void Defer(std::function<void()> task) override { deferred.push_back(std::move(task)); }
@@ -111,7 +113,8 @@ public:
     SessionState session;
     bool connected = true;
     std::vector<WorkerTask> jobs;
-    std::vector<WaitedJobTexts> waited;  // the texts of the jobs posted as waited for
+    std::vector<WaitedJobTexts> waited;              // the texts of the jobs posted as waited for
+    std::vector<std::function<void()>> waited_done;  // what each runs when it is done
     std::vector<std::function<void()>> deferred;
     std::vector<ShownMessage> messages;
     std::deque<int> message_answers;  // answers of the next message boxes; empty = OK

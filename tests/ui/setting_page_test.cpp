@@ -102,6 +102,11 @@ TEST_F(SettingPageTest, RestoreFactoryChangesNothingWhenDeclinedAndRestoresWhenA
     ASSERT_EQ(host_->waited.size(), 1u);
     EXPECT_EQ(host_->waited[0].working, LoadText(542));
     EXPECT_EQ(host_->waited[0].done, LoadText(543));
+    EXPECT_FALSE(page_->RestoreButton()->IsEnabled());
+    EXPECT_FALSE(page_->GameBox(0)->IsEnabled());
+    host_->waited_done[0]();
+    EXPECT_TRUE(page_->RestoreButton()->IsEnabled());
+    EXPECT_TRUE(page_->GameBox(2)->IsEnabled());
     ASSERT_TRUE(rig_.Run(host_->jobs, host_->session));
     EXPECT_EQ(rig_.keyboard->FirmwareCounts().factory_resets, 1u);
 }

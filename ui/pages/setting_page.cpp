@@ -173,9 +173,21 @@ void SettingPage::RestoreFactory() {
     }
     Host().ResetMacroPage();
     // About four seconds of the keyboard's own work and a read-out: the user sees it going on.
+    EnableControls(false);
     Host().PostWaitedJob(
         WorkerTask::kFactoryReset,
-        {LoadText(kTextRestoring), LoadText(kTextRestored), LoadText(kTextRestoredHereOnly)});
+        {LoadText(kTextRestoring), LoadText(kTextRestored), LoadText(kTextRestoredHereOnly)},
+        [this] { EnableControls(true); });
+}
+
+void SettingPage::EnableControls(bool enabled) {
+    for (Tessera::MControl* control :
+         {static_cast<Tessera::MControl*>(restore_), static_cast<Tessera::MControl*>(boxes_[0]),
+          static_cast<Tessera::MControl*>(boxes_[1]), static_cast<Tessera::MControl*>(boxes_[2])}) {
+        if (control != nullptr) {
+            control->SetEnabled(enabled ? 1 : 0);
+        }
+    }
 }
 
 }  // namespace keyloom

@@ -51,6 +51,9 @@ public:
     Tessera::MButton* RestoreButton() const { return restore_; }
 
 private:
+    // The restore button and the game boxes (off while the restore runs).
+    void EnableControls(bool enabled);
+
     Tessera::MPanel* layout_ = nullptr;
     Tessera::KeyboardCtrl* picture_ = nullptr;
     Tessera::MText* title_ = nullptr;
