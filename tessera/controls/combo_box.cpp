@@ -190,7 +190,14 @@ MComboBox::MComboBox(MObject* parent, unsigned id, CRect rect, int visible, int 
 MComboBox2::MComboBox2(MObject* parent, unsigned id, CRect rect, int visible, int enabled)
     : MComboBox(parent, id, rect, visible, enabled, SecondKind(), L"") {}
 
+void MComboBox::ForgetDropDown() {
+    if (manager_ != nullptr && dropDown_ && manager_->GetOpenDropDown() == dropDown_.get()) {
+        manager_->SetOpenDropDown(nullptr);
+    }
+}
+
 MComboBox::~MComboBox() {
+    ForgetDropDown();
     if (dropDown_) {
         // The window going away must not call back into a combo being destroyed.
         dropDown_->SetParent(nullptr);
@@ -288,6 +295,7 @@ void MComboBox::OpenDropDown() {
     if (manager_ == nullptr || manager_->GetPaintWnd() == nullptr) {
         return;
     }
+    ForgetDropDown();
     if (dropDown_) {
         dropDown_->SetParent(nullptr);
         dropDown_.reset();
@@ -311,11 +319,13 @@ void MComboBox::OpenDropDown() {
     }
     dropDown_ = std::move(drop);
     dropDown_->ShowWindow(SW_SHOW);
+    manager_->SetOpenDropDown(dropDown_.get());
     open_ = 1;
     UpdateControl(0, 0);
 }
 
 void MComboBox::DropDownGone() {
+    ForgetDropDown();
     open_ = 0;
     UpdateControl(0, 0);
 }

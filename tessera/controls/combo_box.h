@@ -151,6 +151,8 @@ protected:
               const Geometry& geometry, std::wstring backImage);
 
 private:
+    // The window no longer names this combo's drop-down as its open one.
+    void ForgetDropDown();
     void SetState(int state);
     int SetDropImage(int state, const std::wstring& file);
     bool ValidIndex(int index) const { return index >= 0 && index < GetItemCount(); }

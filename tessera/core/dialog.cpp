@@ -80,6 +80,10 @@ LRESULT MDialog::OnWindowMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
             OnRButtonDblClk(wParam, point);
             break;
         case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE && paintManager_.GetOpenDropDown() != nullptr) {
+                paintManager_.GetOpenDropDown()->PostMessageW(WM_CLOSE);
+                return 0;
+            }
             if (modal_ && OnModalKey(static_cast<unsigned>(wParam))) {
                 return 0;
             }

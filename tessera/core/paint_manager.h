@@ -102,6 +102,10 @@ public:
     void SetLayeredWindow(int layered);
     int IsLayered() const { return layered_; }
     void EnableWndDrag(int enable) { wndDrag_ = enable; }
+    // The drop-down list a control of this window has open: Escape closes it wherever the
+    // keyboard focus is (on a bare X server the list may never get it). Null when none.
+    void SetOpenDropDown(MWindow* window) { openDropDown_ = window; }
+    MWindow* GetOpenDropDown() const { return openDropDown_; }
     int IsWndDragEnabled() const { return wndDrag_; }
     LRESULT SendMessageW(unsigned msg, WPARAM wParam, LPARAM lParam);
     LRESULT PostMessageW(unsigned msg, WPARAM wParam, LPARAM lParam);
@@ -258,6 +262,7 @@ private:
     bool busy_ = false;
     MControl* focus_ = nullptr;
 
+    MWindow* openDropDown_ = nullptr;
     ControlList areas_;
     ControlList controls_;
     // Guards both lists here and every child list of the window's controls.

@@ -149,7 +149,8 @@ void MacroListBox::DrawLine(Canvas& dc, int index, const CRect& line, bool lit) 
     dc.DrawText(item.text, CRect(10, line.top + 15, w - 10, line.top + 35), GetGDIFont(), text,
                 kLineText);
     const std::wstring links = std::to_wstring(item.linkCount) + L" " + linkDesc_;
-    dc.DrawText(links, CRect(10, line.top + 37, w - 10, line.top + 57),
+    // Room for Thai marks above and below the small font.
+    dc.DrawText(links, CRect(10, line.top + 36, w - 10, line.top + 62),
                 FontSpec{Manager::GetFontName(), kLinkFontSize, kFontStyleRegular}, text,
                 kLineText);
     if (strip_ != nullptr && strip_->get() != nullptr && frameWidth_ > 0) {

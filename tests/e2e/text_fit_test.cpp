@@ -34,7 +34,11 @@ constexpr unsigned kLightingSubPageButton = 61;
 constexpr unsigned kKeyPicture = 64;
 constexpr unsigned kProfileList = 73;
 constexpr unsigned kFunctionList = 75;
+constexpr unsigned kOptionList = 76;
 constexpr unsigned kModeList = 91;
+constexpr int kModeCount = 13;
+constexpr unsigned kForegroundList = 157;
+constexpr unsigned kBackgroundList = 161;
 constexpr unsigned kAddMacro = 129;
 constexpr unsigned kMacroList = 130;
 constexpr unsigned kRecordButton = 132;
@@ -44,6 +48,7 @@ constexpr unsigned kRestoreFactory = 166;
 constexpr unsigned long kKeysymA = 0x61;
 constexpr unsigned long kKeysymEscape = 0xff1b;
 constexpr int kFunctionCount = 10;
+constexpr int kMacroFunctionRow = 2;
 constexpr int kListRows = 5;
 constexpr int kRowHeight = 25;
 constexpr int kStepLineHeight = 60;
@@ -189,6 +194,9 @@ protected:
     // Opens a drop list, looks at it, and leaves it with Escape (which changes nothing).
     void LookAtList(unsigned page, unsigned list, const std::string& scene) {
         const auto drop = OpenControl(page, list, kRowHeight);
+        if (!drop) {
+            App().Screenshot("text_" + std::to_string(lcid_) + "_" + scene + "_missing");
+        }
         ASSERT_TRUE(drop.has_value()) << scene << " did not open";
         Look(scene);
         ASSERT_TRUE(EscapeTo(1)) << scene << " stayed open after Escape";
@@ -222,7 +230,14 @@ protected:
         LookAtList(KeyloomApp::kKeySubPage, kFunctionList, "function_list");
         for (int row = 1; row < kFunctionCount; ++row) {
             PickRow(KeyloomApp::kKeySubPage, kFunctionList, row, kFunctionCount);
-            Look("function_" + std::to_string(row));
+            const std::string scene = "function_" + std::to_string(row);
+            Look(scene);
+            // Functions with choices of their own (mouse buttons, media keys, shortcuts).
+            // The macro list is empty on factory data: it has nothing to open.
+            if (row != kMacroFunctionRow &&
+                App().ControlRect(KeyloomApp::kKeySubPage, kOptionList)) {
+                LookAtList(KeyloomApp::kKeySubPage, kOptionList, scene + "_options");
+            }
         }
     }
 
@@ -231,6 +246,9 @@ protected:
         ASSERT_TRUE(App().WaitForState("subpage", std::to_string(kLightingSubPageButton)));
         Look("lighting");
         LookAtList(KeyloomApp::kLightingSubPage, kModeList, "mode_list");
+        // The custom mode, the last of the list, shows the key selection buttons.
+        PickRow(KeyloomApp::kLightingSubPage, kModeList, kModeCount - 1, kModeCount);
+        Look("lighting_custom");
     }
 
     void MacroPage() {
@@ -277,6 +295,8 @@ protected:
     void MusicPage() {
         OpenTab(3, "43");
         Look("music");
+        LookAtList(KeyloomApp::kMusicPage, kForegroundList, "music_foreground_list");
+        LookAtList(KeyloomApp::kMusicPage, kBackgroundList, "music_background_list");
     }
 
     void SettingPage() {
@@ -301,8 +321,13 @@ protected:
         App().ClickAt(dialog->left + 100, dialog->top + 120);
         App().Request("ping");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(OpenBy(dialog->left + kLanguageListX, dialog->top + kLanguageListY, kRowHeight))
-            << "the language list did not open";
+        const bool list_opened =
+            OpenBy(dialog->left + kLanguageListX, dialog->top + kLanguageListY, kRowHeight)
+                .has_value();
+        if (!list_opened) {
+            App().Screenshot("text_" + std::to_string(lcid_) + "_language_list_missing");
+        }
+        ASSERT_TRUE(list_opened) << "the language list did not open";
         Look("language_list");
         ASSERT_TRUE(EscapeTo(2));
         ASSERT_TRUE(OpenBy(dialog->left + kUpdateX, dialog->top + kUpdateY, 150))

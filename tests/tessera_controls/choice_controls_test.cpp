@@ -76,22 +76,23 @@ TEST(ComboBox, ClosingWithoutAChoiceTellsTheOwnerNothing) {
     HostWindow host;
     MComboBox* combo = ComboWithItems(host, L"MComboBox", CRect(10, 30, 210, 60), 3);
     combo->SetCurSel(1);
-    for (const bool escape : {false, true}) {
+    // Activation lost; Escape in the list; Escape where the focus stayed, in the owner.
+    for (const int way : {0, 1, 2}) {
         PressRelease(host, {50, 45}, {50, 45});
         ASSERT_EQ(combo->IsDropDownOpen(), 1);
         NativeWindow& popup = *combo->GetDropDown()->GetSafeHwnd();
         // The pointer rests on another row when Escape comes: still no choice.
         host.Platform().MouseMove(popup, {40, 6 + 2 * 25 + 10});
-        if (escape) {
-            host.Platform().KeyDown(popup, VK_ESCAPE);
-        } else {
+        if (way == 0) {
             host.Platform().Deactivate(popup);
+        } else {
+            host.Platform().KeyDown(way == 1 ? popup : host.Window(), VK_ESCAPE);
         }
         host.Platform().ProcessPending();
-        EXPECT_EQ(combo->IsDropDownOpen(), 0) << escape;
-        EXPECT_EQ(combo->GetDropDown()->GetSafeHwnd(), nullptr) << escape;
-        EXPECT_EQ(combo->GetCurSel(), 1) << escape;
-        EXPECT_TRUE(host.Take().empty()) << escape;
+        EXPECT_EQ(combo->IsDropDownOpen(), 0) << way;
+        EXPECT_EQ(combo->GetDropDown()->GetSafeHwnd(), nullptr) << way;
+        EXPECT_EQ(combo->GetCurSel(), 1) << way;
+        EXPECT_TRUE(host.Take().empty()) << way;
     }
 
     // Reopening replaces the old drop-down; a disabled combo does not open.

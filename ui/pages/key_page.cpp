@@ -234,8 +234,9 @@ void KeyPage::Layout(const CRect&) {
         return;
     }
     const bool chinese = CurrentLcid.load() == kLcidChinese;
-    Place(layers_[0], chinese ? CRect(240, 195, 400, 225) : CRect(240, 195, 420, 225));
-    Place(layers_[1], chinese ? CRect(400, 195, 560, 225) : CRect(420, 195, 570, 225));
+    // "Основной слой" fills the first button: the second one keeps its icon clear of it.
+    Place(layers_[0], chinese ? CRect(240, 195, 400, 225) : CRect(240, 195, 440, 225));
+    Place(layers_[1], chinese ? CRect(400, 195, 560, 225) : CRect(450, 195, 600, 225));
     // As wide as the profile list under it: the Thai label is longer than 120 pixels.
     Place(profile_label_, CRect(240, 580, 515, 610));
     Place(profiles_, CRect(230, 610, 515, 654));
