@@ -46,7 +46,7 @@ std::wstring ProfileNames::Numbered(const std::wstring& prefix) const {
 }
 
 std::wstring ProfileNames::Unique(const std::wstring& wanted, const std::wstring& prefix) const {
-    const std::wstring name = Trimmed(wanted);
+    std::wstring name = Trimmed(wanted);
     if (name.empty()) {
         return Numbered(prefix);
     }

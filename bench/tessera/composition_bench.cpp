@@ -13,6 +13,7 @@
 #include "tessera/platform/canvas.h"
 #include "tessera/platform/image.h"
 #include "tessera/platform/null/null_platform.h"
+#include "tessera/platform/text_fit_log.h"
 
 namespace {
 
@@ -94,19 +95,23 @@ void BM_FullComposition(benchmark::State& state) {
 }
 BENCHMARK(BM_FullComposition)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Every cache stale: what the first paint and a skin change cost.
+// Every cache stale: what the first paint and a skin change cost; with the text fit log on
+// (Arg 1), what a checking run adds to every text drawn.
 void BM_FullCompositionColdCaches(benchmark::State& state) {
     BenchWindow bench(false);
     PaintManager& pm = bench.dialog.GetPaintManager();
     const CRect client(0, 0, 1200, 800);
+    EnableTextFitLog(state.range(0) != 0);
     for (auto _ : state) {
         for (const auto& c : pm.GetControls()) {
             c->SetUpdate(0);
         }
         benchmark::DoNotOptimize(pm.Compose(client));
     }
+    EnableTextFitLog(false);
+    state.SetLabel(state.range(0) ? "text fit log on" : "text fit log off");
 }
-BENCHMARK(BM_FullCompositionColdCaches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCompositionColdCaches)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A hover change on one button: its rectangle is recomposed and it copies its slice.
 void BM_CachedButtonRedraw(benchmark::State& state) {

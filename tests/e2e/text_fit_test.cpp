@@ -51,6 +51,7 @@ constexpr int kFunctionCount = 10;
 constexpr int kMacroFunctionRow = 2;
 constexpr int kListRows = 5;
 constexpr int kRowHeight = 25;
+constexpr int kTipHeight = 30;
 constexpr int kStepLineHeight = 60;
 constexpr int kMenuItemHeight = 36;
 // The settings dialog (600 x 390) and its language list and update button, in its own
@@ -151,10 +152,12 @@ protected:
         App().Request("text-fit on");
     }
 
+    // Windows shown, tips left out (a tip of the button under the pointer may come and go).
     int ShownWindows() {
         const auto windows = App().Windows();
-        return static_cast<int>(std::count_if(windows.begin(), windows.end(),
-                                              [](const auto& w) { return w.viewable; }));
+        return static_cast<int>(std::count_if(windows.begin(), windows.end(), [](const auto& w) {
+            return w.viewable && w.rect.Height() > kTipHeight;
+        }));
     }
     // Escape, until `left` windows show (a window that is not active yet on a bare X server
     // may miss the key, as it may miss a click).
