@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package in Release (the build type the package ships), checks what it holds,
-# installs it with dpkg, starts the installed program with --demo under the X server of
-# $DISPLAY until its window shows, and purges the package again.
+# Builds the Debian package in Release (the build type the package ships) in a build of every
+# target, tests and benchmarks included, so all of it is kept clean in Release too; checks what
+# the package holds, installs it with dpkg, starts the installed program with --demo under the
+# X server of $DISPLAY until its window shows, and purges the package again.
 #
 #   scripts/package-test.sh [build folder]     (default: build-package)
 #
@@ -20,7 +21,7 @@ fail() {
 
 echo "== package: Release build in $build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-      -DKEYLOOM_BUILD_TESTS=OFF -DKEYLOOM_BUILD_BENCHMARKS=OFF >/dev/null
+      -DKEYLOOM_BUILD_TESTS=ON -DKEYLOOM_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 rm -f "$build"/keyloom_*.deb
 (cd "$build" && cpack -G DEB >/dev/null) || fail "cpack could not build the package"

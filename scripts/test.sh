@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the plain build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, and the threaded tests under
-# ThreadSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, the threaded tests under
+# ThreadSanitizer, the Release build of the package, and the Windows cross-build with its
+# tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -119,6 +120,21 @@ else
     total_failed=$((total_failed + 1))
 fi
 # ---- package: the Debian package, built in Release, installed and started (end) ----
+
+# ---- windows: the engines cross-built with mingw-w64, their tests under Wine (begin) ----
+# scripts/test-windows.sh installs what it needs itself and ends with its own counts.
+echo "== Windows cross-build (mingw-w64), tests under Wine"
+windows_log=$(mktemp "${TMPDIR:-/tmp}/keyloom-windows.XXXXXX")
+scripts/test-windows.sh 2>&1 | tee "$windows_log" || true
+windows_counts=$(grep -E '^tests: [0-9]+ passed, [0-9]+ failed$' "$windows_log" | tail -n 1 || true)
+if [ -n "$windows_counts" ]; then
+    total_passed=$((total_passed + $(sed -E 's/^tests: ([0-9]+) passed.*/\1/' <<<"$windows_counts")))
+    total_failed=$((total_failed + $(sed -E 's/.* ([0-9]+) failed$/\1/' <<<"$windows_counts")))
+else
+    total_failed=$((total_failed + 1))
+fi
+rm -f "$windows_log"
+# ---- windows: the engines cross-built with mingw-w64, their tests under Wine (end) ----
 
 if [ -d tests/fuzz ]; then
     echo "== fuzzers (short run)"
