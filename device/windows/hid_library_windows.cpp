@@ -18,8 +18,8 @@ extern "C" {
 #include <utility>
 #include <vector>
 
-#include "device/hid_interface_path.h"
 #include "device/hidapi_library.h"
+#include "platform/hotplug_monitor.h"
 #include "text/utf_convert.h"
 
 namespace keyloom {

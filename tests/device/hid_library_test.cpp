@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "device/hid_interface_path.h"
 #include "device/hidapi_library.h"
 #include "platform/hotplug_monitor.h"
 

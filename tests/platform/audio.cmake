@@ -1,3 +1,7 @@
+# Not built for Windows yet.
+if(WIN32)
+  return()
+endif()
 # Loopback capture against a sound server. The tests that need one run only when
 # PULSE_SERVER names a private server (scripts/test.sh starts one with a null sink).
 pkg_check_modules(KEYLOOM_PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
