@@ -6,7 +6,7 @@ namespace keyloom {
 
 namespace {
 
-constexpr std::array<TextEntry, 160> kTexts{{
+constexpr std::array<TextEntry, 161> kTexts{{
     {2, L"Please connect the device!"},
     {3, L"Device"},
     {5, L"Close"},
@@ -167,6 +167,7 @@ constexpr std::array<TextEntry, 160> kTexts{{
     {526, L"The virtual keyboard stands in."},
     {527, L"config.ini is missing beside the program (%s); no keyboard is configured."},
     {528, L"The change could not be saved: the settings database cannot be written now. Nothing was changed."},
+    {529, L"The keyboard %s is plugged in, but another program has its configuration interface open. Close the other keyboard software, then unplug and replug the keyboard."},
 }};
 static_assert(IsStrictlySortedById(kTexts));
 

@@ -5,6 +5,7 @@ if(WIN32)
   keyloom_add_library(keyloom_platform_line_socket
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/line_framing.cpp
               ${CMAKE_CURRENT_LIST_DIR}/windows/line_socket_server_windows.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/windows/line_pipe_windows.cpp
       DEPS keyloom_platform Threads::Threads)
   target_link_libraries(keyloom_platform_line_socket PUBLIC ws2_32)
   return()

@@ -26,7 +26,8 @@ public:
 };
 
 // Listens on `path` and starts serving: on Linux the socket file `path` (a stale one is
-// replaced); on Windows `path` is a TCP port, listened on at 127.0.0.1 only. Null, with the
+// replaced); on Windows `path` is a TCP port, listened on at 127.0.0.1 only, or a named pipe
+// "\\.\pipe\..." (one client at a time). Null, with the
 // reason in `error`, when the socket cannot be made (path too long, folder missing, port
 // taken ...).
 std::unique_ptr<LineSocketServer> StartLineSocketServer(const std::string& path,

@@ -1,4 +1,5 @@
-// The line socket on Windows: TCP on 127.0.0.1 only, on the port the caller names. Wine's
+// The line socket on Windows: TCP on 127.0.0.1 only, on the port the caller names (a path
+// "\\.\pipe\..." is a named pipe instead: line_pipe_windows.cpp). Wine's
 // named pipes cannot be reached from outside Wine and its AF_UNIX sockets do not work, so the
 // test harness on the host reaches a program under Wine this way. The server is one thread
 // that waits on its sockets with select and looks at its stop flag between waits.
@@ -16,6 +17,7 @@
 
 #include "platform/line_framing.h"
 #include "platform/line_socket_server.h"
+#include "platform/windows/line_pipe.h"
 #include "platform/windows/windows_error.h"
 
 namespace keyloom {
@@ -244,6 +246,9 @@ SOCKET OpenLoopbackSocket(const std::string& path, sockaddr_in& address, std::st
 std::unique_ptr<LineSocketServer> StartLineSocketServer(const std::string& path,
                                                         LineSocketServer::Handler handler,
                                                         std::string& error) {
+    if (IsPipePath(path)) {
+        return StartPipeLineServer(path, std::move(handler), error);
+    }
     sockaddr_in address{};
     const SOCKET listening = OpenLoopbackSocket(path, address, error);
     if (listening == INVALID_SOCKET) {
@@ -263,6 +268,9 @@ std::unique_ptr<LineSocketServer> StartLineSocketServer(const std::string& path,
 }
 
 std::unique_ptr<LineSocketClient> ConnectLineSocket(const std::string& path, std::string& error) {
+    if (IsPipePath(path)) {
+        return ConnectPipeLine(path, error);
+    }
     sockaddr_in address{};
     const SOCKET socket = OpenLoopbackSocket(path, address, error);
     if (socket == INVALID_SOCKET) {

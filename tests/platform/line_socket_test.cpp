@@ -18,11 +18,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class LineSocketTest : public ::testing::Test {
+// On Windows each case runs on both transports: the TCP port and the named pipe.
+class LineSocketTest : public ::testing::TestWithParam<bool> {
 protected:
     // Starts the echoing server on a free place; fails the test when there is none.
     void StartServer() {
 #ifdef _WIN32
+        if (GetParam()) {
+            path_ = "\\\\.\\pipe\\keyloom-test-" + std::to_string(::_getpid()) + "-" +
+                    std::to_string(counter_++);
+            server_ = StartLineSocketServer(path_, Echo, error_);
+            ASSERT_NE(server_, nullptr) << error_;
+            return;
+        }
         // A port of the test's own: tried upwards from one its process id picks.
         for (int attempt = 0; attempt < 50 && !server_; ++attempt) {
             path_ = std::to_string(20000 + (::_getpid() * 7 + attempt) % 40000);
@@ -39,39 +47,47 @@ protected:
         return "got " + request;
     }
 
+#ifdef _WIN32
+    static inline int counter_ = 0;  // names each test's pipe
+#endif
     test_support::TempFolder temp_{L"line_socket"};
     std::string path_;
     std::string error_;
     std::unique_ptr<LineSocketServer> server_;
 };
 
-TEST_F(LineSocketTest, EachLineGetsItsAnswerInOrder) {
+TEST_P(LineSocketTest, EachLineGetsItsAnswerInOrder) {
     StartServer();
     std::string error;
-    auto first = ConnectLineSocket(path_, error);
+    {
+        auto first = ConnectLineSocket(path_, error);
+        ASSERT_NE(first, nullptr) << error;
+        EXPECT_EQ(first->Request("ping", 5s), "got ping");
+        EXPECT_EQ(first->Request("", 5s), "got ");
+        EXPECT_EQ(first->Request(std::string(10000, 'x'), 5s), "got " + std::string(10000, 'x'));
+    }
+    // The next client after the first has gone (the instance channel's pattern).
     auto second = ConnectLineSocket(path_, error);
-    ASSERT_NE(first, nullptr) << error;
     ASSERT_NE(second, nullptr) << error;
-    EXPECT_EQ(first->Request("ping", 5s), "got ping");
     EXPECT_EQ(second->Request("one\r", 5s), "got one") << "a CR before the line end is dropped";
-    EXPECT_EQ(first->Request("", 5s), "got ");
-    EXPECT_EQ(first->Request(std::string(10000, 'x'), 5s), "got " + std::string(10000, 'x'));
 }
 
-TEST_F(LineSocketTest, AnOverlongRequestClosesThatClientOnly) {
+TEST_P(LineSocketTest, AnOverlongRequestClosesThatClient) {
     StartServer();
     std::string error;
-    auto greedy = ConnectLineSocket(path_, error);
+    {
+        auto greedy = ConnectLineSocket(path_, error);
+        ASSERT_NE(greedy, nullptr) << error;
+        // No line end: the server drops the client once the request passes the limit.
+        EXPECT_EQ(greedy->Request(std::string(LineSocketServer::kMaxRequestBytes * 2, 'y'), 5s),
+                  std::nullopt);
+    }
     auto polite = ConnectLineSocket(path_, error);
-    ASSERT_NE(greedy, nullptr) << error;
     ASSERT_NE(polite, nullptr) << error;
-    // No line end: the server drops the client once the request passes the limit.
-    EXPECT_EQ(greedy->Request(std::string(LineSocketServer::kMaxRequestBytes * 2, 'y'), 5s),
-              std::nullopt);
     EXPECT_EQ(polite->Request("still here", 5s), "got still here");
 }
 
-TEST_F(LineSocketTest, AfterStopNobodyAnswers) {
+TEST_P(LineSocketTest, AfterStopNobodyAnswers) {
     StartServer();
     server_->Stop();
     server_->Stop();
@@ -84,7 +100,7 @@ TEST_F(LineSocketTest, AfterStopNobodyAnswers) {
     }
 }
 
-TEST_F(LineSocketTest, AnUnusablePlaceIsRefusedWithAReason) {
+TEST_P(LineSocketTest, AnUnusablePlaceIsRefusedWithAReason) {
 #ifdef _WIN32
     const char* places[] = {"", "port", "0", "65536", "80x"};
 #else
@@ -100,6 +116,16 @@ TEST_F(LineSocketTest, AnUnusablePlaceIsRefusedWithAReason) {
         EXPECT_FALSE(error.empty()) << place;
     }
 }
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Transports, LineSocketTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "NamedPipe" : "Tcp";
+                         });
+#else
+INSTANTIATE_TEST_SUITE_P(Transports, LineSocketTest, ::testing::Values(false),
+                         [](const ::testing::TestParamInfo<bool>&) { return "UnixSocket"; });
+#endif
 
 }  // namespace
 }  // namespace keyloom
