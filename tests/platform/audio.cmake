@@ -1,5 +1,8 @@
-# Not built for Windows yet.
 if(WIN32)
+  keyloom_add_test(platform_audio_tests
+      SOURCES ${CMAKE_CURRENT_LIST_DIR}/audio_capture_windows_test.cpp
+      DEPS keyloom_platform_audio)
+  set_tests_properties(platform_audio_tests PROPERTIES RESOURCE_LOCK keyloom_sound_server)
   return()
 endif()
 # Loopback capture against a sound server. The tests that need one run only when
