@@ -1,12 +1,9 @@
 #include "app/instance_activation.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include "platform/line_socket_server.h"
 #include "tessera/platform/platform.h"
-#include "text/utf_convert.h"
 
 namespace keyloom {
 namespace {
@@ -15,20 +12,6 @@ constexpr char kActivateRequest[] = "activate";
 constexpr auto kActivationTimeout = std::chrono::milliseconds(3000);
 
 }  // namespace
-
-std::string ActivationSocketPath(const std::wstring& data_folder) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = runtime != nullptr && runtime[0] != '\0' ? runtime : "/tmp";
-    // FNV-1a: stable across runs and builds, unlike std::hash.
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const char byte : WideToUtf8(data_folder)) {
-        hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ULL;
-    }
-    char name[64];
-    std::snprintf(name, sizeof name, "/keyloom-%016llx.activate",
-                  static_cast<unsigned long long>(hash));
-    return folder + name;
-}
 
 ActivationServer::ActivationServer(std::string socket_path, std::function<void()> activate)
     : socket_path_(std::move(socket_path)),

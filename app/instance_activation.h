@@ -1,6 +1,6 @@
 #pragma once
-// Bringing the running instance forward: the first instance listens on a local socket named
-// after its data folder; a second start connects, asks it to show its window, and ends.
+// Bringing the running instance forward: the first instance listens on its channel
+// (platform/instance_channel.h); a second start connects, asks it to show its window, and ends.
 
 #include <functional>
 #include <memory>
@@ -9,10 +9,6 @@
 namespace keyloom {
 
 class LineSocketServer;
-
-// The socket of the instance that uses `data_folder`: in $XDG_RUNTIME_DIR (else /tmp), named
-// by a hash of the folder so that it stays short whatever the folder's path.
-std::string ActivationSocketPath(const std::wstring& data_folder);
 
 class ActivationServer {
 public:

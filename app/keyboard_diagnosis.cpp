@@ -15,6 +15,7 @@ constexpr int kTextNotPlugged = 522;
 constexpr int kTextDevicesSeen = 523;
 constexpr int kTextNoPermission = 524;
 constexpr int kTextNoConfigInterface = 525;
+constexpr int kTextHeldByAnotherProgram = 529;
 
 std::wstring UsbId(std::uint16_t vendor_id, std::uint16_t product_id) {
     wchar_t text[16];
@@ -57,7 +58,7 @@ KeyboardDiagnosis DiagnoseKeyboard(HidLibrary& library, std::uint16_t vendor_id,
 }
 
 std::wstring ExplainDiagnosis(const KeyboardDiagnosis& diagnosis,
-                              const std::wstring& rule_installer) {
+                              const std::wstring& rule_installer, DiagnosisSystem system) {
     const std::wstring id = UsbId(diagnosis.vendor_id, diagnosis.product_id);
     switch (diagnosis.presence) {
         case KeyboardPresence::kReady:
@@ -74,7 +75,11 @@ std::wstring ExplainDiagnosis(const KeyboardDiagnosis& diagnosis,
             return text;
         }
         case KeyboardPresence::kNoPermission:
-            return FillText(LoadText(kTextNoPermission), {id, rule_installer});
+            // Windows lets every user open a HID interface; what stops an open there is a
+            // program that holds it without sharing.
+            return system == DiagnosisSystem::kWindows
+                       ? FillText(LoadText(kTextHeldByAnotherProgram), {id})
+                       : FillText(LoadText(kTextNoPermission), {id, rule_installer});
         case KeyboardPresence::kNoConfigInterface:
             return FillText(LoadText(kTextNoConfigInterface), {id});
     }

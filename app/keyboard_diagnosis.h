@@ -25,9 +25,19 @@ struct KeyboardDiagnosis {
 KeyboardDiagnosis DiagnoseKeyboard(HidLibrary& library, std::uint16_t vendor_id,
                                    std::uint16_t product_id);
 
+// The system whose causes are named: an interface that cannot be opened is a missing udev
+// rule on Linux, another program holding it on Windows.
+enum class DiagnosisSystem { kLinux, kWindows };
+#ifdef _WIN32
+inline constexpr DiagnosisSystem kThisDiagnosisSystem = DiagnosisSystem::kWindows;
+#else
+inline constexpr DiagnosisSystem kThisDiagnosisSystem = DiagnosisSystem::kLinux;
+#endif
+
 // One or two sentences for the user in CurrentLcid; `rule_installer` is the udev rule's
-// install command.
+// install command (Linux only).
 std::wstring ExplainDiagnosis(const KeyboardDiagnosis& diagnosis,
-                              const std::wstring& rule_installer);
+                              const std::wstring& rule_installer,
+                              DiagnosisSystem system = kThisDiagnosisSystem);
 
 }  // namespace keyloom

@@ -19,6 +19,7 @@
 #include "platform/folders.h"
 #include "platform/fs_path.h"
 #include "platform/ini_file.h"
+#include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
 #include "platform/resource_folder.h"
 #include "protocol/keyboard_jobs.h"
@@ -42,7 +43,7 @@ std::string Utf8(const std::wstring& text) {
 
 // Brings the running instance's main window forward; true when one answered.
 bool ActivateRunningInstance() {
-    return RequestActivation(ActivationSocketPath(GetDataFolder()));
+    return RequestActivation(InstanceChannelPath(GetDataFolder()));
 }
 
 // True when a keyboard with the configured ids is attached and its configuration interface
@@ -134,7 +135,7 @@ int RunWindowless(bool demo_requested) {
     }
 
     const WindowlessStartupResult startup = RunWindowlessStartup();
-    Say("settings: " + SettingsStore::DefaultPath().string());
+    Say("settings: " + SettingsStore::Default()->Where());
     Say("language: " + std::to_string(startup.lcid) +
         (startup.stored_lcid == 0 ? " (first start)" : "") +
         (startup.lcid_written ? "" : " (could not be stored)"));

@@ -26,6 +26,7 @@
 #include "platform/folders.h"
 #include "platform/fs_path.h"
 #include "platform/ini_file.h"
+#include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
 #include "platform/resource_folder.h"
 #include "sim/demo_keyboard.h"
@@ -120,7 +121,7 @@ int RunMainWindow(bool demo) {
     // Held until the process ends, however it ends: one running program per data folder.
     static const std::unique_ptr<InstanceLock> instance_lock =
         TakeInstanceLock(location, kInstanceName);
-    const std::string activation_path = ActivationSocketPath(location.folder);
+    const std::string activation_path = InstanceChannelPath(location.folder);
     if (instance_lock->AlreadyExists()) {
         Say(RequestActivation(activation_path)
                 ? "keyloom is already running; its window was brought to the front."

@@ -74,7 +74,7 @@ WindowlessStartupResult RunWindowlessStartup(const SettingsStore& settings,
 }
 
 WindowlessStartupResult RunWindowlessStartup() {
-    return RunWindowlessStartup(SettingsStore::Default(), LocateDataFolder());
+    return RunWindowlessStartup(*SettingsStore::Default(), LocateDataFolder());
 }
 
 }  // namespace keyloom

@@ -1,6 +1,6 @@
 #include "device/clock.h"
 
-#include <thread>
+#include "platform/precise_sleep.h"
 
 namespace keyloom {
 
@@ -9,9 +9,7 @@ Clock::TimePoint SystemClock::Now() const {
 }
 
 void SystemClock::SleepFor(Duration duration) {
-    if (duration > Duration::zero()) {
-        std::this_thread::sleep_for(duration);
-    }
+    PreciseSleep(duration);
 }
 
 SystemClock& SystemClock::Instance() {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The production HID backend over hidapi (Debian's hidapi-hidraw on Linux).
+// The production HID backend: hidapi on Linux (Debian's hidapi-hidraw), SetupAPI and hid.dll
+// on Windows (device/windows/).
 
 #include <memory>
 
@@ -8,8 +9,8 @@
 
 namespace keyloom {
 
-// Initialises hidapi (hid_init) when created and releases it (hid_exit) when destroyed.
-// A failed initialisation is not reported: enumeration then yields nothing.
+// On Linux it initialises hidapi (hid_init) when created and releases it (hid_exit) when
+// destroyed. A failed initialisation is not reported: enumeration then yields nothing.
 std::unique_ptr<HidLibrary> CreateHidapiLibrary();
 
 }  // namespace keyloom

@@ -7,7 +7,7 @@ namespace keyloom {
 namespace {
 
 // Chinese is also the language before start-up has read the setting.
-constexpr std::array<TextEntry, 168> kTexts{{
+constexpr std::array<TextEntry, 169> kTexts{{
     {2, L"请连接设备!"},
     {3, L"设备连接"},
     {5, L"关闭窗口"},
@@ -168,6 +168,7 @@ constexpr std::array<TextEntry, 168> kTexts{{
     {526, L"由虚拟键盘代替。"},
     {527, L"程序旁缺少 config.ini（%s）；未配置键盘。"},
     {528, L"无法保存更改：设置数据库现在无法写入。未做任何更改。"},
+    {529, L"键盘 %s 已插入，但另一个程序占用了它的配置接口。请关闭其他键盘软件，然后重新插拔键盘。"},
     {540, L"删除配置方案“%s”吗？其按键设置将一并删除。"},
     {541, L"删除宏“%s”吗？使用该宏的按键将恢复为默认。"},
     {542, L"正在恢复出厂设置\u2026"},

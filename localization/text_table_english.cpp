@@ -6,7 +6,7 @@ namespace keyloom {
 
 namespace {
 
-constexpr std::array<TextEntry, 168> kTexts{{
+constexpr std::array<TextEntry, 169> kTexts{{
     {2, L"Please connect the device!"},
     {3, L"Device"},
     {5, L"Close"},
@@ -167,6 +167,7 @@ constexpr std::array<TextEntry, 168> kTexts{{
     {526, L"The virtual keyboard stands in."},
     {527, L"config.ini is missing beside the program (%s); no keyboard is configured."},
     {528, L"The change could not be saved: the settings database cannot be written now. Nothing was changed."},
+    {529, L"The keyboard %s is plugged in, but another program has its configuration interface open. Close the other keyboard software, then unplug and replug the keyboard."},
     {540, L"Delete the profile \"%s\"? Its key settings are deleted with it."},
     {541, L"Delete the macro \"%s\"? The keys that play it become Default."},
     {542, L"Restoring the factory settings\u2026"},

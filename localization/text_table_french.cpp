@@ -8,7 +8,7 @@ namespace {
 
 // French sets a no-break space before ":" and "?", so the mark never wraps onto a line of
 // its own.
-constexpr std::array<TextEntry, 168> kTexts{{
+constexpr std::array<TextEntry, 169> kTexts{{
     {2, L"Veuillez connecter le clavier!"},
     {3, L"Appareil"},
     {5, L"Fermer"},
@@ -170,6 +170,7 @@ constexpr std::array<TextEntry, 168> kTexts{{
     {526, L"Le clavier virtuel le remplace."},
     {527, L"config.ini est absent à côté du programme (%s) ; aucun clavier n'est configuré."},
     {528, L"La modification n\u2019a pas pu \u00eatre enregistr\u00e9e : la base de donn\u00e9es des r\u00e9glages ne peut pas \u00eatre \u00e9crite pour le moment. Rien n\u2019a \u00e9t\u00e9 modifi\u00e9."},
+    {529, L"Le clavier %s est branché, mais un autre programme a ouvert son interface de configuration. Fermez l\u2019autre logiciel du clavier, puis débranchez et rebranchez le clavier."},
     {540,
      L"Supprimer le profil \u00ab\u00a0%s\u00a0\u00bb\u00a0? Ses réglages de touches sont "
      L"supprimés avec lui."},

@@ -36,6 +36,16 @@ std::unique_ptr<HotplugMonitor> CreateHotplugMonitor();
 std::wstring MakeInterfaceIdentity(std::uint16_t vendor_id, std::uint16_t product_id,
                                    int interface_number);
 
+// The USB interface number a Windows HID interface path
+// ("\\?\hid#vid_3412&pid_7a21&mi_02&col01#...#{guid}") names by its "&mi_NN" (two hex digits,
+// either case); -1 when the path has none (a device with one interface) or the digits are not
+// hex.
+int InterfaceNumberFromPath(std::wstring_view path);
+
+// The identity of a Windows HID interface: the path itself, with ASCII letters lower-cased
+// (Windows compares these paths without regard to case; the pattern is lower-case).
+std::wstring InterfaceIdentityFromPath(std::wstring_view path);
+
 // The identity of a hidraw node from its device path in sysfs, for example
 // "/devices/.../1-4/1-4:1.2/0003:3412:7A21.0007/hidraw/hidraw3" -> "vid_3412&pid_7a21&mi_02".
 // Works for removals too, when the parent devices can no longer be asked. Nothing when the

@@ -1,14 +1,16 @@
 #pragma once
 
 // The single-instance lock: a lock held for the life of the process. The first process to
-// take it holds it; later ones learn that it already exists. On Linux it is an flock on a lock
-// file, released by the system when the process ends, however it ends.
+// take it holds it; later ones learn that it already exists. The system releases it when the
+// process ends, however it ends. On Linux it is an flock on a lock file; on Windows a lock file
+// opened without sharing, and for a bare name a named mutex in the session.
 //
 // What must be single is the use of one database, so the program locks a file beside its
 // database (the path constructor): any two starts on one data folder exclude each other,
 // whatever their user, environment or runtime folder. The named lock in the runtime folder
 // stays for a start that has no data folder to lock.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -22,7 +24,8 @@ public:
         kUnavailable,    // the lock could not be made; carry on without protection
     };
 
-    // "<runtime folder>/<name>-<user id>.lock" ($XDG_RUNTIME_DIR, else /tmp).
+    // "<runtime folder>/<name>-<user id>.lock" ($XDG_RUNTIME_DIR, else /tmp); on Windows the
+    // mutex "Local\\<name>".
     explicit InstanceLock(const std::wstring& name);
     // The same name in `folder` in place of the runtime folder.
     InstanceLock(const std::wstring& name, const std::filesystem::path& folder);
@@ -40,7 +43,7 @@ public:
 
 private:
     State state_ = State::kUnavailable;
-    int handle_ = -1;
+    std::intptr_t handle_ = -1;  // the file descriptor, or the Windows handle
     std::filesystem::path file_;
 };
 

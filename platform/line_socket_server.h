@@ -25,8 +25,11 @@ public:
     virtual void Stop() = 0;
 };
 
-// Listens on the socket file `path` (a stale one is replaced) and starts serving. Null, with
-// the reason in `error`, when the socket cannot be made (path too long, folder missing ...).
+// Listens on `path` and starts serving: on Linux the socket file `path` (a stale one is
+// replaced); on Windows `path` is a TCP port, listened on at 127.0.0.1 only, or a named pipe
+// "\\.\pipe\..." (one client at a time). Null, with the
+// reason in `error`, when the socket cannot be made (path too long, folder missing, port
+// taken ...).
 std::unique_ptr<LineSocketServer> StartLineSocketServer(const std::string& path,
                                                         LineSocketServer::Handler handler,
                                                         std::string& error);
@@ -41,7 +44,8 @@ public:
                                                std::chrono::milliseconds timeout) = 0;
 };
 
-// Null, with the reason in `error`, when nobody listens on `path`.
+// Null, with the reason in `error`, when nobody listens on `path` (a port on 127.0.0.1 on
+// Windows).
 std::unique_ptr<LineSocketClient> ConnectLineSocket(const std::string& path, std::string& error);
 
 }  // namespace keyloom

@@ -157,13 +157,9 @@ std::string WithValue(const std::string& content, std::string_view section, std:
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+SettingsFile::SettingsFile(std::filesystem::path file) : file_(std::move(file)) {}
 
-SettingsStore SettingsStore::Default() {
-    return SettingsStore(DefaultPath());
-}
-
-int SettingsStore::ReadLanguage() const {
+int SettingsFile::ReadLanguage() const {
     switch (StateOf(file_)) {
         case FileState::kMissing: {
             // A first start: the store is created empty and holds no language yet.
@@ -188,7 +184,7 @@ int SettingsStore::ReadLanguage() const {
     return IniFile::Parse(*content).GetInt(section, key, 0);
 }
 
-bool SettingsStore::WriteLanguage(int lcid) const {
+bool SettingsFile::WriteLanguage(int lcid) const {
     // The value is written by putting a new file in the old one's place, which the folder's
     // permissions allow whatever the file's own say. A file its owner made read-only is kept
     // read-only: the caller learns that the value could not be stored.
@@ -204,12 +200,12 @@ bool SettingsStore::WriteLanguage(int lcid) const {
 }
 
 int ReadLanguageSetting() {
-    return SettingsStore::Default().ReadLanguage();
+    return SettingsStore::Default()->ReadLanguage();
 }
 
 void WriteLanguageSetting(int lcid) {
     // Like the registry write it stands for: nothing to report when the store cannot be used.
-    static_cast<void>(SettingsStore::Default().WriteLanguage(lcid));
+    static_cast<void>(SettingsStore::Default()->WriteLanguage(lcid));
 }
 
 }  // namespace keyloom

@@ -158,19 +158,23 @@ std::string Describe(const std::filesystem::path& where, int error_number) {
 
 }  // namespace
 
-Autorun::Autorun(std::filesystem::path entry_file, std::filesystem::path program)
+AutorunEntry::AutorunEntry(std::filesystem::path entry_file, std::filesystem::path program)
     : entry_file_(std::move(entry_file)), program_(std::move(program)) {}
 
-std::filesystem::path Autorun::DefaultEntryFile() {
+std::filesystem::path AutorunEntry::DefaultEntryFile() {
     return std::filesystem::path(UserConfigFolder()) / "autostart" / kAutorunEntryName;
 }
 
-Autorun Autorun::ForThisProgram() {
+AutorunEntry AutorunEntry::Default() {
     std::error_code error;
-    return Autorun(DefaultEntryFile(), std::filesystem::read_symlink("/proc/self/exe", error));
+    return AutorunEntry(DefaultEntryFile(), std::filesystem::read_symlink("/proc/self/exe", error));
 }
 
-std::string Autorun::EntryText(const std::filesystem::path& program) {
+std::unique_ptr<Autorun> Autorun::ForThisProgram() {
+    return std::make_unique<AutorunEntry>(AutorunEntry::Default());
+}
+
+std::string AutorunEntry::EntryText(const std::filesystem::path& program) {
     return std::string(kGroup) +
            "\n"
            "Type=Application\n"
@@ -184,7 +188,7 @@ std::string Autorun::EntryText(const std::filesystem::path& program) {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-std::filesystem::path Autorun::StartedProgram(std::string_view entry_text) {
+std::filesystem::path AutorunEntry::StartedProgram(std::string_view entry_text) {
     std::istringstream lines{std::string(entry_text)};
     std::string line;
     bool in_group = false;
@@ -224,7 +228,7 @@ std::filesystem::path Autorun::StartedProgram(std::string_view entry_text) {
     return word.find('/') == std::string::npos ? FindInPath(word) : std::filesystem::path(word);
 }
 
-bool Autorun::IsOn() const {
+bool AutorunEntry::IsOn() const {
     std::ifstream in(entry_file_, std::ios::binary);
     if (!in || program_.empty()) {
         return false;
@@ -236,7 +240,7 @@ bool Autorun::IsOn() const {
     return !started.empty() && SameFile(started, program_);
 }
 
-AutorunChange Autorun::TurnOn() const {
+AutorunChange AutorunEntry::TurnOn() const {
     if (program_.empty()) {
         return {false, "the program's own file cannot be found"};
     }
@@ -255,7 +259,7 @@ AutorunChange Autorun::TurnOn() const {
     return {true, {}};
 }
 
-AutorunChange Autorun::TurnOff() const {
+AutorunChange AutorunEntry::TurnOff() const {
     std::error_code error;
     std::filesystem::remove(entry_file_, error);
     if (error && error != std::errc::no_such_file_or_directory &&

@@ -44,26 +44,26 @@ InstanceLock::InstanceLock(const std::filesystem::path& lock_file) : file_(lock_
     // O_NOFOLLOW: in a shared folder the name must not be a link planted by someone else.
     // Read-only and readable by all: flock needs no write access, so another account that
     // uses the same data folder (sudo -u, a second login) can take the same lock.
-    handle_ = ::open(file_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (handle_ < 0) {
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
         return;
     }
     int result = 0;
     do {
-        result = ::flock(handle_, LOCK_EX | LOCK_NB);
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0) {
         state_ = State::kHeld;
+        handle_ = fd;
     } else {
         state_ = errno == EWOULDBLOCK ? State::kAlreadyExists : State::kUnavailable;
-        ::close(handle_);
-        handle_ = -1;
+        ::close(fd);
     }
 }
 
 InstanceLock::~InstanceLock() {
     if (handle_ >= 0) {
-        ::close(handle_);
+        ::close(static_cast<int>(handle_));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/line_framing.h"
 #include "platform/line_socket_server.h"
 
 namespace keyloom {
@@ -138,14 +139,8 @@ private:
             return false;
         }
         client.pending.append(buffer, static_cast<std::size_t>(n));
-        std::size_t end;
-        while ((end = client.pending.find('\n')) != std::string::npos) {
-            std::string line = client.pending.substr(0, end);
-            client.pending.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            if (!SendAll(client.fd, handler_(line) + "\n")) {
+        while (const std::optional<std::string> line = TakeLine(client.pending)) {
+            if (!SendAll(client.fd, handler_(*line) + "\n")) {
                 return false;
             }
         }
@@ -227,8 +222,8 @@ public:
             return std::nullopt;
         }
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        std::size_t end;
-        while ((end = pending_.find('\n')) == std::string::npos) {
+        std::optional<std::string> reply;
+        while (!(reply = TakeLine(pending_))) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             pollfd fd{fd_, POLLIN, 0};
@@ -245,8 +240,6 @@ public:
             }
             pending_.append(buffer, static_cast<std::size_t>(n));
         }
-        std::string reply = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
         return reply;
     }
 

@@ -3,8 +3,12 @@
 
 namespace keyloom {
 
-std::filesystem::path SettingsStore::DefaultPath() {
+std::filesystem::path SettingsFile::DefaultPath() {
     return std::filesystem::path(UserConfigFolder()) / "Varnel V21 Driver.ini";
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::Default() {
+    return std::make_unique<SettingsFile>(SettingsFile::DefaultPath());
 }
 
 }  // namespace keyloom

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/folders.h"
+#include "platform/windows/module_file.h"
 #include "text/utf_convert.h"
 
 namespace keyloom {
@@ -38,7 +39,7 @@ Reach ReachOf(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring GetModuleFolder() {
+std::wstring GetModuleFile() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
@@ -48,10 +49,14 @@ std::wstring GetModuleFolder() {
         }
         if (length < path.size()) {
             path.resize(length);
-            break;
+            return path;
         }
         path.resize(path.size() * 2);  // truncated: long paths go beyond MAX_PATH
     }
+}
+
+std::wstring GetModuleFolder() {
+    const std::wstring path = GetModuleFile();
     const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }

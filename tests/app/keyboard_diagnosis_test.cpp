@@ -85,6 +85,27 @@ TEST(KeyboardDiagnosisTest, TellsWhyNoKeyboardAnswers) {
     }
 }
 
+TEST(KeyboardDiagnosisTest, WindowsNamesItsOwnCausesInEveryLanguage) {
+    ListedLibrary held({{0x3412, 0x7a21, 2, false}});
+    const KeyboardDiagnosis diagnosis = DiagnoseKeyboard(held, 0x3412, 0x7a21);
+    ASSERT_EQ(diagnosis.presence, KeyboardPresence::kNoPermission);
+    for (const int lcid : {1033, 2052, 1036, 1049, 1054}) {
+        CurrentLcid = lcid;
+        const std::wstring windows =
+            ExplainDiagnosis(diagnosis, L"sudo install-rule", DiagnosisSystem::kWindows);
+        const std::wstring linux_text =
+            ExplainDiagnosis(diagnosis, L"sudo install-rule", DiagnosisSystem::kLinux);
+        EXPECT_NE(windows.find(L"3412:7a21"), std::wstring::npos) << lcid;
+        EXPECT_EQ(windows.find(L"udev"), std::wstring::npos) << lcid;
+        EXPECT_EQ(windows.find(L"install-rule"), std::wstring::npos) << lcid;
+        EXPECT_NE(linux_text.find(L"udev"), std::wstring::npos) << lcid;
+        EXPECT_NE(windows, linux_text) << lcid;
+    }
+    CurrentLcid = 1033;
+    EXPECT_NE(ExplainDiagnosis(diagnosis, L"", DiagnosisSystem::kWindows).find(L"another program"),
+              std::wstring::npos);
+}
+
 TEST(KeyboardDiagnosisTest, AnUnconfiguredIdentityIsNeverFoundAmongOtherDevices) {
     ListedLibrary library({{0x046d, 0xc52b, 2, true}});
     EXPECT_EQ(DiagnoseKeyboard(library, 0, 0).presence, KeyboardPresence::kNotPlugged);

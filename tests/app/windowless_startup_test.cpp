@@ -46,7 +46,7 @@ TEST(WindowlessStartup, SettlesAndStoresTheLanguage) {
         }
         CurrentLcid = 2052;
         const auto result =
-            RunWindowlessStartup(SettingsStore(settings_file), FromFsPath(temp.path()) + L"/data/");
+            RunWindowlessStartup(SettingsFile(settings_file), FromFsPath(temp.path()) + L"/data/");
         EXPECT_EQ(result.lcid, c.lcid) << c.what;
         EXPECT_EQ(CurrentLcid.load(), c.lcid) << c.what;
         EXPECT_TRUE(result.lcid_written) << c.what;
@@ -59,7 +59,7 @@ TEST(WindowlessStartup, UnusableStoreGivesChineseAndWritesNothing) {
     const auto settings_file = temp.path() / "Varnel V21 Driver.ini";
     std::filesystem::create_directory(settings_file);
     const auto result =
-        RunWindowlessStartup(SettingsStore(settings_file), FromFsPath(temp.path()) + L"/");
+        RunWindowlessStartup(SettingsFile(settings_file), FromFsPath(temp.path()) + L"/");
     EXPECT_EQ(result.stored_lcid, 2052);
     EXPECT_EQ(result.lcid, 2052);
     EXPECT_EQ(CurrentLcid.load(), 2052);
@@ -70,7 +70,7 @@ TEST(WindowlessStartup, UnusableStoreGivesChineseAndWritesNothing) {
 TEST(WindowlessStartup, CreatesTheDatabaseFolderWithEveryParent) {
     TempFolder temp;
     const std::wstring data = FromFsPath(temp.path()) + L"/Документы/Ostrel X9 Driver Files/";
-    const auto result = RunWindowlessStartup(SettingsStore(temp.path() / "s.ini"), data);
+    const auto result = RunWindowlessStartup(SettingsFile(temp.path() / "s.ini"), data);
     EXPECT_EQ(result.database_folder, data + L"db/");
     EXPECT_TRUE(result.database_folder_ready);
     EXPECT_TRUE(std::filesystem::is_directory(ToFsPath(data + L"db")));
@@ -79,7 +79,7 @@ TEST(WindowlessStartup, CreatesTheDatabaseFolderWithEveryParent) {
 TEST(WindowlessStartup, UnwritableDataFolderIsReportedNotFatal) {
     TempFolder temp;
     std::ofstream(temp.path() / "blocked") << "a file, not a folder";
-    const auto result = RunWindowlessStartup(SettingsStore(temp.path() / "s.ini"),
+    const auto result = RunWindowlessStartup(SettingsFile(temp.path() / "s.ini"),
                                              FromFsPath(temp.path()) + L"/blocked/");
     EXPECT_FALSE(result.database_folder_ready);
     EXPECT_EQ(result.lcid, 1033);
@@ -92,7 +92,7 @@ TEST(WindowlessStartup, ReadOnlySettingsFileIsLeftAsItIs) {
     const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     fs::permissions(settings_file, read_only);
     const auto result =
-        RunWindowlessStartup(SettingsStore(settings_file), FromFsPath(temp.path()) + L"/");
+        RunWindowlessStartup(SettingsFile(settings_file), FromFsPath(temp.path()) + L"/");
     EXPECT_EQ(result.lcid, 1033);
     EXPECT_FALSE(result.lcid_written);  // the program says "could not be stored"
     EXPECT_EQ(ReadBytes(settings_file), "[Settings]\nLCID=abc\n");
@@ -199,7 +199,7 @@ Started Start(const Home& home, ConfigDatabase& database) {
     Started started;
     started.location = LocateDataFolder();
     started.windowless = RunWindowlessStartup(
-        SettingsStore(home.path() / ".config" / "Varnel V21 Driver.ini"), started.location);
+        SettingsFile(home.path() / ".config" / "Varnel V21 Driver.ini"), started.location);
     started.lock = TakeInstanceLock(started.location, L"Ostrel X9 Driver");
     started.store = OpenStartupDatabase(database, started.location);
     started.message = WideToUtf8(started.store.message);

@@ -115,7 +115,7 @@ TEST(TextTableTest, EveryLanguageHasEveryTextFilledIn) {
     for (const TextEntry& entry : EnglishTexts()) {
         english_ids.insert(entry.id);
     }
-    ASSERT_EQ(english_ids.size(), 168U);
+    ASSERT_EQ(english_ids.size(), 169U);
 
     for (const Language& language : Languages()) {
         std::set<int> ids;

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(AutorunTest, TurningOnWritesAnEntryThatStartsThisProgramAndOffRemovesIt) {
-    const Autorun autorun(EntryFile(), program_);
+    const AutorunEntry autorun(EntryFile(), program_);
     EXPECT_FALSE(autorun.IsOn());
     const AutorunChange on = autorun.TurnOn();
     ASSERT_TRUE(on.done) << on.reason;
@@ -50,13 +50,15 @@ TEST_F(AutorunTest, TurningOnWritesAnEntryThatStartsThisProgramAndOffRemovesIt) 
 TEST_F(AutorunTest, ProgramPathsWithReservedCharactersSurviveTheExecLine) {
     for (const char* path : {"/opt/key loom/bin/keyloom", "/home/a\"b/$HOME/keyloom",
                              "/srv/100%/keyloom", "/srv/back\\slash/keyloom", "/t/`x`/k;l"}) {
-        const std::string text = Autorun::EntryText(path);
-        EXPECT_EQ(Autorun::StartedProgram(text), std::filesystem::path(path)) << text;
+        const std::string text = AutorunEntry::EntryText(path);
+        EXPECT_EQ(AutorunEntry::StartedProgram(text), std::filesystem::path(path)) << text;
     }
-    EXPECT_NE(Autorun::EntryText("/opt/key loom/keyloom").find("Exec=\"/opt/key loom/keyloom\""),
-              std::string::npos);
-    EXPECT_NE(Autorun::EntryText("/srv/back\\slash/k").find("Exec=\"/srv/back\\\\\\\\slash/k\""),
-              std::string::npos);
+    EXPECT_NE(
+        AutorunEntry::EntryText("/opt/key loom/keyloom").find("Exec=\"/opt/key loom/keyloom\""),
+        std::string::npos);
+    EXPECT_NE(
+        AutorunEntry::EntryText("/srv/back\\slash/k").find("Exec=\"/srv/back\\\\\\\\slash/k\""),
+        std::string::npos);
 }
 
 TEST_F(AutorunTest, EntriesThatAreSwitchedOffOrBrokenStartNothing) {
@@ -74,21 +76,21 @@ TEST_F(AutorunTest, EntriesThatAreSwitchedOffOrBrokenStartNothing) {
         {"empty", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(Autorun::StartedProgram(c.text).empty()) << c.name;
+        EXPECT_TRUE(AutorunEntry::StartedProgram(c.text).empty()) << c.name;
     }
-    EXPECT_EQ(Autorun::StartedProgram(head + "Exec=/usr/bin/keyloom --demo %U\r\n"),
+    EXPECT_EQ(AutorunEntry::StartedProgram(head + "Exec=/usr/bin/keyloom --demo %U\r\n"),
               std::filesystem::path("/usr/bin/keyloom"));
 }
 
 TEST_F(AutorunTest, ABareProgramNameIsFoundInPath) {
     const ScopedEnvironment path("PATH", "/nonexistent:" + folder_.path().string());
-    EXPECT_EQ(Autorun::StartedProgram("[Desktop Entry]\nExec=keyloom\n"), program_);
+    EXPECT_EQ(AutorunEntry::StartedProgram("[Desktop Entry]\nExec=keyloom\n"), program_);
 }
 
 TEST_F(AutorunTest, AnEntryForAnotherProgramIsOffAndTurningOnReplacesIt) {
     std::filesystem::create_directories(EntryFile().parent_path());
-    WriteBytes(EntryFile(), Autorun::EntryText("/opt/old-copy/keyloom"));
-    const Autorun autorun(EntryFile(), program_);
+    WriteBytes(EntryFile(), AutorunEntry::EntryText("/opt/old-copy/keyloom"));
+    const AutorunEntry autorun(EntryFile(), program_);
     EXPECT_FALSE(autorun.IsOn());
     ASSERT_TRUE(autorun.TurnOn().done);
     EXPECT_TRUE(autorun.IsOn());
@@ -97,7 +99,7 @@ TEST_F(AutorunTest, AnEntryForAnotherProgramIsOffAndTurningOnReplacesIt) {
 TEST_F(AutorunTest, RefusedWritesSayWhatFailedAndLeaveTheEntryOff) {
     // The autostart folder is a file.
     WriteBytes(folder_.File("autostart"), "not a folder");
-    const Autorun blocked(EntryFile(), program_);
+    const AutorunEntry blocked(EntryFile(), program_);
     const AutorunChange folder_refused = blocked.TurnOn();
     EXPECT_FALSE(folder_refused.done);
     EXPECT_NE(folder_refused.reason.find(folder_.File("autostart").string()), std::string::npos)
@@ -108,7 +110,7 @@ TEST_F(AutorunTest, RefusedWritesSayWhatFailedAndLeaveTheEntryOff) {
     // The entry's name is taken by a folder.
     const std::filesystem::path taken = folder_.File("other/keyloom.desktop");
     std::filesystem::create_directories(taken);
-    const Autorun occupied(taken, program_);
+    const AutorunEntry occupied(taken, program_);
     const AutorunChange entry_refused = occupied.TurnOn();
     EXPECT_FALSE(entry_refused.done);
     EXPECT_NE(entry_refused.reason.find(taken.string()), std::string::npos);
@@ -117,9 +119,9 @@ TEST_F(AutorunTest, RefusedWritesSayWhatFailedAndLeaveTheEntryOff) {
 
 TEST_F(AutorunTest, TheDefaultEntryLiesInTheUsersAutostartFolder) {
     const ScopedEnvironment config_home("XDG_CONFIG_HOME", "/somewhere/config");
-    EXPECT_EQ(Autorun::DefaultEntryFile(),
+    EXPECT_EQ(AutorunEntry::DefaultEntryFile(),
               std::filesystem::path("/somewhere/config/autostart") / kAutorunEntryName);
-    EXPECT_FALSE(Autorun::ForThisProgram().Program().empty());
+    EXPECT_FALSE(AutorunEntry::Default().Program().empty());
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <memory>
 #include <string>
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 #include "tests/support/temp_folder.h"
 
@@ -29,6 +32,31 @@ TEST(InstanceLock, SecondHolderLearnsThatItExists) {
     const InstanceLock after_release(name, temp.path());
     EXPECT_EQ(after_release.GetState(), InstanceLock::State::kHeld);
 }
+
+// The lock file beside the database, as the program takes it: a second holder is told the
+// lock exists until the first lets go.
+TEST(InstanceLock, LockFileHasOneHolder) {
+    const TempFolder temp;
+    const auto file = temp.path() / "kb_data.lock";
+    auto first = std::make_unique<InstanceLock>(file);
+    ASSERT_EQ(first->GetState(), InstanceLock::State::kHeld);
+    EXPECT_EQ(first->LockFile(), file);
+    EXPECT_TRUE(InstanceLock(file).AlreadyExists());
+    first.reset();
+    EXPECT_EQ(InstanceLock(file).GetState(), InstanceLock::State::kHeld);
+}
+
+#ifdef _WIN32
+// Without a data folder the session's named mutex stands in.
+TEST(InstanceLock, NamedMutexHasOneHolder) {
+    const std::wstring name = L"Keyloom test lock " + std::to_wstring(::_getpid());
+    auto first = std::make_unique<InstanceLock>(name);
+    ASSERT_EQ(first->GetState(), InstanceLock::State::kHeld);
+    EXPECT_TRUE(InstanceLock(name).AlreadyExists());
+    first.reset();
+    EXPECT_EQ(InstanceLock(name).GetState(), InstanceLock::State::kHeld);
+}
+#endif
 
 TEST(InstanceLock, NameWithSlashesStaysInTheLockFolder) {
     const TempFolder temp;

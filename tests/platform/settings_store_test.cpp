@@ -18,7 +18,9 @@ using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-TEST(SettingsStore, ReadsTheLanguageByTheRegistryRules) {
+// The value's own reading is the contract's (settings_store_contract_test.cpp); these are the
+// file's sections and line ends.
+TEST(SettingsStore, ReadsTheLanguageFromItsSection) {
     struct Case {
         const char* what;
         std::optional<std::string> content;  // nullopt: no file
@@ -28,9 +30,6 @@ TEST(SettingsStore, ReadsTheLanguageByTheRegistryRules) {
         {"no file yet", std::nullopt, 0},
         {"empty file", "", 0},
         {"no value", "[Settings]\nOTHER=5\n", 0},
-        {"stored French", "[Settings]\nLCID=1036\n", 1036},
-        {"unknown language kept", "[Settings]\nLCID=1031\n", 1031},
-        {"letters", "[Settings]\nLCID=abc\n", 0},
         {"number then text", "[settings]\r\n lcid = 1049x\r\n", 1049},
         {"value in another section", "[Other]\nLCID=1036\n", 0},
     };
@@ -40,7 +39,7 @@ TEST(SettingsStore, ReadsTheLanguageByTheRegistryRules) {
         if (c.content) {
             WriteBytes(file, *c.content);
         }
-        EXPECT_EQ(SettingsStore(file).ReadLanguage(), c.expected) << c.what;
+        EXPECT_EQ(SettingsFile(file).ReadLanguage(), c.expected) << c.what;
         EXPECT_TRUE(std::filesystem::is_regular_file(file)) << c.what;
     }
 }
@@ -48,7 +47,7 @@ TEST(SettingsStore, ReadsTheLanguageByTheRegistryRules) {
 TEST(SettingsStore, FirstStartCreatesTheStoreAndKeepsTheLanguage) {
     TempFolder temp;
     const auto file = temp.path() / "fresh" / ".config" / "Varnel V21 Driver.ini";
-    const SettingsStore store(file);
+    const SettingsFile store(file);
     EXPECT_FALSE(store.WriteLanguage(1033)) << "no store yet: nothing is written";
     EXPECT_FALSE(std::filesystem::exists(file));
 
@@ -66,13 +65,13 @@ TEST(SettingsStore, UnusableStoreGives2052AndIsLeftAlone) {
     // A folder where the file should be: it exists but cannot be read.
     const auto folder_in_the_way = temp.path() / "Varnel V21 Driver.ini";
     std::filesystem::create_directory(folder_in_the_way);
-    EXPECT_EQ(SettingsStore(folder_in_the_way).ReadLanguage(), 2052);
-    EXPECT_FALSE(SettingsStore(folder_in_the_way).WriteLanguage(1033));
+    EXPECT_EQ(SettingsFile(folder_in_the_way).ReadLanguage(), 2052);
+    EXPECT_FALSE(SettingsFile(folder_in_the_way).WriteLanguage(1033));
     EXPECT_TRUE(std::filesystem::is_directory(folder_in_the_way));
 
     // A file where its folder should be: the store cannot be created.
     WriteBytes(temp.path() / "not_a_folder", "x");
-    EXPECT_EQ(SettingsStore(temp.path() / "not_a_folder" / "s.ini").ReadLanguage(), 2052);
+    EXPECT_EQ(SettingsFile(temp.path() / "not_a_folder" / "s.ini").ReadLanguage(), 2052);
 }
 
 TEST(SettingsStore, UnreadableFileGives2052) {
@@ -83,8 +82,8 @@ TEST(SettingsStore, UnreadableFileGives2052) {
     const auto file = temp.path() / "s.ini";
     WriteBytes(file, "[Settings]\nLCID=1036\n");
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    EXPECT_EQ(SettingsStore(file).ReadLanguage(), 2052);
-    EXPECT_FALSE(SettingsStore(file).WriteLanguage(1033));
+    EXPECT_EQ(SettingsFile(file).ReadLanguage(), 2052);
+    EXPECT_FALSE(SettingsFile(file).WriteLanguage(1033));
 }
 
 TEST(SettingsStore, WriteChangesOnlyTheLanguageLine) {
@@ -108,9 +107,9 @@ TEST(SettingsStore, WriteChangesOnlyTheLanguageLine) {
         TempFolder temp;
         const auto file = temp.path() / "s.ini";
         WriteBytes(file, c.before);
-        EXPECT_TRUE(SettingsStore(file).WriteLanguage(1049)) << c.what;
+        EXPECT_TRUE(SettingsFile(file).WriteLanguage(1049)) << c.what;
         EXPECT_EQ(ReadBytes(file), c.after) << c.what;
-        EXPECT_EQ(SettingsStore(file).ReadLanguage(), 1049) << c.what;
+        EXPECT_EQ(SettingsFile(file).ReadLanguage(), 1049) << c.what;
     }
 }
 
@@ -123,7 +122,7 @@ TEST(SettingsStore, WriteFollowsALinkAndKeepsPermissions) {
                                            std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
     std::filesystem::create_symlink(real, link);
-    EXPECT_TRUE(SettingsStore(link).WriteLanguage(1054));
+    EXPECT_TRUE(SettingsFile(link).WriteLanguage(1054));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadBytes(real), "[Settings]\nLCID=1054\n");
     EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
@@ -144,7 +143,7 @@ TEST(SettingsStore, FailedReplaceKeepsTheOldFile) {
     if (::geteuid() != 0) {
         std::filesystem::permissions(
             temp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_FALSE(SettingsStore(file).WriteLanguage(1033));
+        EXPECT_FALSE(SettingsFile(file).WriteLanguage(1033));
         std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_all);
     }
     EXPECT_EQ(ReadBytes(file), "[Settings]\nLCID=1036\n");
@@ -155,8 +154,8 @@ TEST(SettingsStore, OversizedFileIsNeitherReadNorCut) {
     const auto file = temp.path() / "s.ini";
     const std::string big = "[Settings]\nLCID=1036\n" + std::string(2 * 1024 * 1024, ';') + "\n";
     WriteBytes(file, big);
-    EXPECT_EQ(SettingsStore(file).ReadLanguage(), 2052);
-    EXPECT_FALSE(SettingsStore(file).WriteLanguage(1033));
+    EXPECT_EQ(SettingsFile(file).ReadLanguage(), 2052);
+    EXPECT_FALSE(SettingsFile(file).WriteLanguage(1033));
     EXPECT_EQ(std::filesystem::file_size(file), big.size());
 }
 

@@ -128,7 +128,7 @@ protected:
     MainWindowProbe main_;
     IniFile config_;
     TempFolder folder_{L"settings"};
-    Autorun autorun_{folder_.File("autostart/keyloom.desktop"), folder_.File("keyloom")};
+    AutorunEntry autorun_{folder_.File("autostart/keyloom.desktop"), folder_.File("keyloom")};
     std::vector<int> stored_;
     bool store_works_ = true;
     std::vector<Shown> shown_;

@@ -310,10 +310,12 @@ unsigned DeviceSysSetDlg::Run() {
 }
 
 int RunSettingsDialog(Tessera::MDialog& main_window, const IniFile& config, int firmware_release) {
-    const Autorun autorun = Autorun::ForThisProgram();
+    const std::unique_ptr<Autorun> autorun = Autorun::ForThisProgram();
     SettingsDialogServices services;
-    services.autorun = &autorun;
-    services.store_language = [](int lcid) { return SettingsStore::Default().WriteLanguage(lcid); };
+    services.autorun = autorun.get();
+    services.store_language = [](int lcid) {
+        return SettingsStore::Default()->WriteLanguage(lcid);
+    };
     DeviceSysSetDlg dialog(main_window, config, firmware_release, std::move(services));
     return static_cast<int>(dialog.Run());
 }

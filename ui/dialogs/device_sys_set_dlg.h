@@ -24,7 +24,7 @@ class IniFile;
 // What the dialog changes outside itself. RunSettingsDialog hands in the real ones; tests hand in
 // their own. Messages go through ShowMessageBox (ui/dialogs/message_box.h).
 struct SettingsDialogServices {
-    // Where the autostart entry lives and which program it must start.
+    // The user's autorun setting and the program it must start.
     const Autorun* autorun = nullptr;
     // Stores the interface language; false when it could not be stored.
     std::function<bool(int lcid)> store_language;
