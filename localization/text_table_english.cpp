@@ -162,12 +162,19 @@ constexpr std::array<TextEntry, 169> kTexts{{
     {521, L"Demo mode: the virtual keyboard (Ctrl+Shift+U unplugs and replugs it)."},
     {522, L"No keyboard with USB id %s is plugged in."},
     {523, L"HID devices seen: %s."},
-    {524, L"The keyboard %s is plugged in, but this user may not open it. Install the udev rule once (%s), then unplug and replug the keyboard."},
-    {525, L"The keyboard %s is plugged in, but its configuration interface (interface 2) is missing."},
+    {524,
+     L"The keyboard %s is plugged in, but this user may not open it. Install the udev rule once "
+     L"(%s), then unplug and replug the keyboard."},
+    {525,
+     L"The keyboard %s is plugged in, but its configuration interface (interface 2) is missing."},
     {526, L"The virtual keyboard stands in."},
     {527, L"config.ini is missing beside the program (%s); no keyboard is configured."},
-    {528, L"The change could not be saved: the settings database cannot be written now. Nothing was changed."},
-    {529, L"The keyboard %s is plugged in, but another program has its configuration interface open. Close the other keyboard software, then unplug and replug the keyboard."},
+    {528,
+     L"The change could not be saved: the settings database cannot be written now. Nothing was "
+     L"changed."},
+    {529,
+     L"The keyboard %s is plugged in, but another program has its configuration interface open. "
+     L"Close the other keyboard software, then unplug and replug the keyboard."},
     {540, L"Delete the profile \"%s\"? Its key settings are deleted with it."},
     {541, L"Delete the macro \"%s\"? The keys that play it become Default."},
     {542, L"Restoring the factory settings\u2026"},

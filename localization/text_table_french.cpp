@@ -155,7 +155,8 @@ constexpr std::array<TextEntry, 169> kTexts{{
     {503, L"Lancer au démarrage"},
     {505, L"Langue"},
     {510, L"Version installée : %s\nLes mises à jour sont fournies avec le paquet du logiciel."},
-    {511, L"La langue n'a pas pu être enregistrée ; elle s'applique jusqu'à la fermeture du programme."},
+    {511,
+     L"La langue n'a pas pu être enregistrée ; elle s'applique jusqu'à la fermeture du programme."},
     {512, L"Le démarrage automatique n'a pas pu être activé."},
     {513, L"Le démarrage automatique n'a pas pu être désactivé."},
     {514, L"inconnue"},
@@ -165,12 +166,20 @@ constexpr std::array<TextEntry, 169> kTexts{{
     {521, L"Mode démo : le clavier virtuel (Ctrl+Maj+U le débranche et le rebranche)."},
     {522, L"Aucun clavier avec l'identifiant USB %s n'est branché."},
     {523, L"Périphériques HID vus : %s."},
-    {524, L"Le clavier %s est branché, mais cet utilisateur ne peut pas l'ouvrir. Installez une fois la règle udev (%s), puis débranchez et rebranchez le clavier."},
-    {525, L"Le clavier %s est branché, mais son interface de configuration (interface 2) est absente."},
+    {524,
+     L"Le clavier %s est branché, mais cet utilisateur ne peut pas l'ouvrir. Installez une fois la "
+     L"règle udev (%s), puis débranchez et rebranchez le clavier."},
+    {525,
+     L"Le clavier %s est branché, mais son interface de configuration (interface 2) est absente."},
     {526, L"Le clavier virtuel le remplace."},
     {527, L"config.ini est absent à côté du programme (%s) ; aucun clavier n'est configuré."},
-    {528, L"La modification n\u2019a pas pu \u00eatre enregistr\u00e9e : la base de donn\u00e9es des r\u00e9glages ne peut pas \u00eatre \u00e9crite pour le moment. Rien n\u2019a \u00e9t\u00e9 modifi\u00e9."},
-    {529, L"Le clavier %s est branché, mais un autre programme a ouvert son interface de configuration. Fermez l\u2019autre logiciel du clavier, puis débranchez et rebranchez le clavier."},
+    {528,
+     L"La modification n\u2019a pas pu \u00eatre enregistr\u00e9e : la base de donn\u00e9es des "
+     L"r\u00e9glages ne peut pas \u00eatre \u00e9crite pour le moment. Rien n\u2019a \u00e9t\u00e9 "
+     L"modifi\u00e9."},
+    {529,
+     L"Le clavier %s est branché, mais un autre programme a ouvert son interface de configuration. "
+     L"Fermez l\u2019autre logiciel du clavier, puis débranchez et rebranchez le clavier."},
     {540,
      L"Supprimer le profil \u00ab\u00a0%s\u00a0\u00bb\u00a0? Ses réglages de touches sont "
      L"supprimés avec lui."},

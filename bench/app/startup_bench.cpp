@@ -10,6 +10,7 @@
 #include "app/windowless_startup.h"
 #include "platform/fs_path.h"
 #include "platform/ini_file.h"
+#include "platform/settings_store.h"
 
 namespace keyloom {
 namespace {
@@ -18,7 +19,7 @@ void BM_WindowlessStartup(benchmark::State& state) {
     const auto folder = std::filesystem::temp_directory_path() / "keyloom_bench_startup";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    const SettingsStore settings(folder / "Varnel V21 Driver.ini");
+    const SettingsFile settings(folder / "Varnel V21 Driver.ini");
     const std::wstring data = FromFsPath(folder) + L"/data/";
     for (auto _ : state) {
         benchmark::DoNotOptimize(RunWindowlessStartup(settings, data));

@@ -320,13 +320,16 @@ protected:
         ASSERT_EQ(dialog->Width(), kDialogWidth);
         Look("settings_dialog");
         // A list opened while its window is not active yet loses that race and closes at
-        // once: an empty spot of the dialog is clicked first.
-        App().ClickAt(dialog->left + 100, dialog->top + 120);
-        App().Request("ping");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const bool list_opened =
-            OpenBy(dialog->left + kLanguageListX, dialog->top + kLanguageListY, kRowHeight)
-                .has_value();
+        // once: an empty spot of the dialog is clicked first, and a user clicks again.
+        bool list_opened = false;
+        for (int attempt = 0; attempt < 3 && !list_opened; ++attempt) {
+            App().ClickAt(dialog->left + 100, dialog->top + 120);
+            App().Request("ping");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1)));
+            list_opened =
+                OpenBy(dialog->left + kLanguageListX, dialog->top + kLanguageListY, kRowHeight)
+                    .has_value();
+        }
         if (!list_opened) {
             App().Screenshot("text_" + std::to_string(lcid_) + "_language_list_missing");
         }
