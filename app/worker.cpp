@@ -130,6 +130,14 @@ void Worker::ResendPending(const JobContext& context) {
         }
         if (pending && device_.KeyboardIndex() != -1) {
             listener_.OnResend(kind, RunWrite(Job{kind, context}));
+            if (kind == WorkerTask::kFactoryReset) {
+                // The keyboard may have taken the first reset and only its answer was lost:
+                // tables written since then went through, and this reset wipes them again.
+                // They follow it from the store, in this same round.
+                std::lock_guard lock(pending_mutex_);
+                pending_.insert({WorkerTask::kWriteKeyMap, WorkerTask::kWriteMacros,
+                                 WorkerTask::kWriteSettings, WorkerTask::kWriteKeyColours});
+            }
         }
     }
 }

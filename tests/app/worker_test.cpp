@@ -148,6 +148,30 @@ TEST_F(WorkerTest, AWriteRefusedWhileAttachedIsRetriedWhenTheQueueIsQuiet) {
     EXPECT_TRUE(Commands().empty()) << "sent again after it went through";
 }
 
+TEST_F(WorkerTest, AResentFactoryResetIsFollowedByEveryTableWrittenSince) {
+    // The keyboard resets, but every answer to the reset is lost: the job counts as failed.
+    keyboard->DropAcknowledgements(3);
+    Post(WorkerTask::kFactoryReset);
+    ASSERT_TRUE(worker.Step());
+    keyboard->DropAcknowledgements(0);
+    ASSERT_TRUE(worker.PendingResends().count(WorkerTask::kFactoryReset) != 0);
+    // A change after it reaches the keyboard.
+    ASSERT_TRUE(database.SetConfigValue(L"disable_alttab", L"1"));
+    Post(WorkerTask::kWriteSettings);
+    ASSERT_TRUE(worker.Step());
+    ASSERT_EQ(keyboard->Tables().settings[25], 0x02);
+    Commands();
+
+    clock.Advance(Worker::kRetryInterval);
+    EXPECT_FALSE(worker.Step());
+
+    const std::vector<std::uint8_t> commands = Commands();
+    ASSERT_TRUE(Has(commands, command::kFactoryReset));
+    EXPECT_TRUE(Has(commands, command::kWriteSettings));
+    EXPECT_EQ(keyboard->Tables().settings[25], 0x02) << "the reset sent again kept the change";
+    EXPECT_TRUE(worker.PendingResends().empty());
+}
+
 TEST_F(WorkerTest, TheKeyboardIsReadOnceUnlessAReadOutWasCutShort) {
     Post(WorkerTask::kInitialRead);
     ASSERT_TRUE(worker.Step());
