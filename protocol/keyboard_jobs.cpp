@@ -157,17 +157,16 @@ ReadOutResult KeyboardJobs::ReadKeyboard(const JobContext& context, bool compare
     }
     std::array<std::uint8_t, kSecondMapBufferSize> second{};
     const MapRead factory = ReadMap(sequence, command::kReadSecondKeyMap, second, 0);
-    const bool second_whole = factory.whole;
-    if (second_whole && !factory_map_held_) {
+    if (factory.whole && !factory_map_held_) {
         std::copy_n(second.begin(), kKeyMapSize, factory_map_.begin());
         factory_map_held_ = true;
     }
-    if (first.whole && second_whole && !answers_echo_piece_) {
+    if (first.whole && factory.whole && !answers_echo_piece_) {
         answers_echo_piece_ = first.echoed && factory.echoed;
     }
 
     // Comparing maps that did not arrive whole would wipe assignments the keyboard holds.
-    if (key_map_held_ && second_whole && compare_with_store) {
+    if (key_map_held_ && factory.whole && compare_with_store) {
         result.reconciled = true;
         const auto stale = FindStaleAssignments(
             std::span<const std::uint8_t, kKeyMapSize>(key_map_copy_.data(), kKeyMapSize),
